@@ -8,14 +8,20 @@
 #include "cells/indActiveCell.h"
 #include "core/CellNames.h"
 #include "core/cmcCellCapsule.h"
+#include "model/EepromMap.h"
+#include "model/Packing.h"
 #include "model/TableAccess.h"
+#include "model/indCloneMan.h"
 #include "model/datCh.h"
 #include "model/indMain.h"
+#include "platform/base/MemorySerial.h"
 #include "platform/ui/Keys.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/PaintBox.h"
 #include "platform/ui/StdControls.h"
 #include "platform/ui/TestHooks.h"
 #include "platform/ui/TreeView.h"
+#include "tests/sim/CloneRadio.h"
 #include "ui/cuiCEdit.h"
 #include "ui/cuiFText.h"
 #include "ui/cuiGrid.h"
@@ -61,35 +67,44 @@ protected:
         ADD_FAILURE() << "no cell " << label;
         return {0, 0};
     }
+    // A channel typed into the row marked New of bank 2, then named in the
+    // free-text editor that a letter typed on its name cell opens.
+    void NameNewChannel(const std::string& name)
+    {
+        plat::TreeView* view = Main().Tree()->View();
+        view->SetSelected(view->Item(4));
+        Wait(400);
+        const plat::Point freq = CellOf(CL_Mch_FreqR, 0);
+        ClickCell(freq.x, freq.y);
+        plat::TypeText(Form(), "146.05");
+        plat::SendKey(Form(), plat::VK_RETURN);
+        Wait();
+        ASSERT_EQ(BankChannelCount(1), 1);
+        const plat::Point cell = CellOf(CL_Mch_Text, 0);
+        ClickCell(cell.x, cell.y);
+        plat::TypeText(Form(), name.substr(0, 1));
+        Wait();
+        cuiFText* text = cuiFText::Newest();
+        ASSERT_NE(text, nullptr);
+        plat::TypeText(*text->Window(), name.substr(1));
+        plat::SendKey(*text->Window(), plat::VK_RETURN);
+        Wait();
+        EXPECT_EQ(cuiFText::Newest(), nullptr);
+        EXPECT_TRUE(Main().IsModified());
+    }
+    std::string ChannelName()
+    {
+        datCh ch(&Main().CurrentImage());
+        ch.Unpack(kLmr, 0);
+        return std::string(ch.Text, 12);
+    }
 };
 
 TEST_F(EditorsInTheProgram, ARenamedChannelAndADrawnCharacterAreInTheSavedFile)
 {
     Start();
     Form().SetClientSize(1000, 500);
-    // A channel in bank 2, typed into its row marked New.
-    plat::TreeView* view = Main().Tree()->View();
-    view->SetSelected(view->Item(4));
-    Wait(400);
-    const plat::Point freq = CellOf(CL_Mch_FreqR, 0);
-    ClickCell(freq.x, freq.y);
-    plat::TypeText(Form(), "146.05");
-    plat::SendKey(Form(), plat::VK_RETURN);
-    Wait();
-    ASSERT_EQ(BankChannelCount(1), 1);
-
-    // Its name: a letter typed on the name cell opens the editor with it.
-    const plat::Point name = CellOf(CL_Mch_Text, 0);
-    ClickCell(name.x, name.y);
-    plat::TypeText(Form(), "N");
-    Wait();
-    cuiFText* text = cuiFText::Newest();
-    ASSERT_NE(text, nullptr);
-    plat::TypeText(*text->Window(), "orth gate");
-    plat::SendKey(*text->Window(), plat::VK_RETURN);
-    Wait();
-    EXPECT_EQ(cuiFText::Newest(), nullptr);
-    EXPECT_TRUE(Main().IsModified());
+    NameNewChannel("North gate");
 
     // User character 1 of the portable set: a dot in its upper left corner.
     OpenNode("Portable Radio Characters");
@@ -116,11 +131,6 @@ TEST_F(EditorsInTheProgram, ARenamedChannelAndADrawnCharacterAreInTheSavedFile)
 
     // A new document forgets both; opening the file brings them back.
     Choose(MenuItem(CL_Menu_File_New));
-    auto channelName = [&] {
-        datCh ch(&Main().CurrentImage());
-        ch.Unpack(kLmr, 0);
-        return std::string(ch.Text, 12);
-    };
     auto cornerDot = [&] {
         datCh ch(&Main().CurrentImage());
         ch.Unpack(kPortableSet, 0);
@@ -130,13 +140,61 @@ TEST_F(EditorsInTheProgram, ARenamedChannelAndADrawnCharacterAreInTheSavedFile)
         const bool flag = LcdLayoutFlag();
         return (ch.CharBitmap[(flag ? 0 : 21) + (flag ? 3 : 4) * 1] >> 6) & 1;
     };
-    EXPECT_NE(channelName(), "North gate  ");
+    EXPECT_NE(ChannelName(), "North gate  ");
     dialogs.AnswerFile(file);
     Choose(MenuItem(CL_Menu_File_Open));
     Wait();
     EXPECT_EQ(BankChannelCount(1), 1);
-    EXPECT_EQ(channelName(), "North gate  ");
+    EXPECT_EQ(ChannelName(), "North gate  ");
     EXPECT_EQ(cornerDot(), 1);
+}
+
+class EditorsAndTheRadio : public EditorsInTheProgram {
+protected:
+    EditorsAndTheRadio() { radio.pacing = false; }
+    void UntilDone()
+    {
+        ASSERT_TRUE(time.host.AdvanceUntil([&] { return !Main().CloneMan().IsBusy(); }, 120000, 10));
+        Wait(100);
+    }
+    static constexpr int kPort = 3;
+    plat::ScopedMemorySerial serial;
+    plat::MemoryLine& line = serial.ports.Line(kPort);
+    qmsim::MemoryRadioLink link{line};
+    qmsim::CloneRadio radio{link};
+};
+
+TEST_F(EditorsAndTheRadio, ARenamedChannelIsWrittenToTheRadio)
+{
+    Start();
+    Environ().ComPort = kPort;
+    // The radio holds the program's defaults.
+    {
+        cmcEeprom& doc = Main().CurrentImage();
+        const cmcEeprom kept(doc);
+        ASSERT_EQ(Static2Dynamic(doc, false, false, false), kPackOk);
+        radio.memory.assign(doc.Data(), doc.Data() + EepromMap::CloneSize);
+        doc.Assign(kept);
+    }
+    radio.SetExtendedAddressing(true);
+    radio.SetEndAddress(EepromMap::CloneLast);
+    radio.Start();
+    Form().SetClientSize(1000, 500);
+    NameNewChannel("Depot");
+
+    dialogs.Answer(plat::IDOK); // the write confirmation
+    dialogs.Answer(plat::IDOK); // the write succeeded
+    Choose(MenuItem(CL_Menu_Clone_Write));
+    UntilDone();
+    EXPECT_EQ(radio.Stats().writesDone, 1);
+    EXPECT_TRUE(radio.Stats().lastWriteOk);
+
+    // Read back from the radio, the channel has its name.
+    dialogs.Answer(plat::IDNO); // the document is not saved first
+    Choose(MenuItem(CL_Menu_Clone_Read));
+    UntilDone();
+    EXPECT_EQ(BankChannelCount(1), 1);
+    EXPECT_EQ(ChannelName(), "Depot       ");
 }
 
 } // namespace
