@@ -86,32 +86,39 @@ TEST(SerialDevice, PseudoTerminalCarriesBytesBothWaysWithoutWaiting)
 
 // A port is reopened for a change of speed and purged as it opens. Bytes
 // written just before stay on their way: a pseudo-terminal holds them for its
-// far end, where a real line would have sent them already.
+// far end, where a real line would have sent them already. The far end reads
+// nothing until the purge is done, and more is written than its read buffer
+// takes, so that bytes are surely still in the terminal's hands at the purge.
 TEST(SerialDevice, ThePurgeOfAReopenedPortKeepsWhatWasWrittenBefore)
 {
+    // Twice the 4 KiB a terminal's reading side holds.
+    constexpr size_t kMoreThanTheFarEndTakes = 8 * 1024;
     Pty pty;
-    const std::vector<uint8_t> sent = {0xFE, 0xFE, 0xE0, 0x71, 0xFD};
-    for (int round = 0; round < 8; ++round) {
-        SCOPED_TRACE(round);
-        std::string error;
-        auto dev = plat::OpenSerialPath(pty.path, &error);
-        ASSERT_NE(dev, nullptr) << error;
-        ASSERT_TRUE(dev->Configure({9600, 8, 'N', 0, false, false}));
-        ASSERT_EQ(dev->Write(sent.data(), int(sent.size())), int(sent.size()));
-        dev.reset();
-        dev = plat::OpenSerialPath(pty.path, &error);
-        ASSERT_NE(dev, nullptr) << error;
-        ASSERT_TRUE(dev->Configure({38400, 8, 'N', 0, false, false}));
-        ASSERT_TRUE(dev->Purge());
-        std::vector<uint8_t> got;
-        ASSERT_TRUE(Eventually([&] {
-            unsigned char part[16];
-            ssize_t n = read(pty.master, part, sizeof part);
-            if (n > 0) got.insert(got.end(), part, part + n);
-            return got.size() >= sent.size();
-        })) << got.size() << " bytes arrived";
-        EXPECT_EQ(got, sent);
+    std::vector<uint8_t> sent(kMoreThanTheFarEndTakes);
+    for (size_t i = 0; i < sent.size(); ++i) sent[i] = static_cast<uint8_t>(i * 7 + i / 256);
+    std::string error;
+    auto dev = plat::OpenSerialPath(pty.path, &error);
+    ASSERT_NE(dev, nullptr) << error;
+    ASSERT_TRUE(dev->Configure({9600, 8, 'N', 0, false, false}));
+    size_t written = 0;
+    while (written < sent.size()) {
+        const int n = dev->Write(sent.data() + written, static_cast<int>(sent.size() - written));
+        ASSERT_GT(n, 0) << "the terminal took only " << written << " bytes";
+        written += static_cast<size_t>(n);
     }
+    dev.reset();
+    dev = plat::OpenSerialPath(pty.path, &error);
+    ASSERT_NE(dev, nullptr) << error;
+    ASSERT_TRUE(dev->Configure({38400, 8, 'N', 0, false, false}));
+    ASSERT_TRUE(dev->Purge());
+    std::vector<uint8_t> got;
+    ASSERT_TRUE(Eventually([&] {
+        unsigned char part[4096];
+        ssize_t n = read(pty.master, part, sizeof part);
+        if (n > 0) got.insert(got.end(), part, part + n);
+        return got.size() >= sent.size();
+    })) << got.size() << " of " << sent.size() << " bytes arrived";
+    EXPECT_EQ(got, sent);
 }
 
 TEST(SerialDevice, OpenFailureGivesTheSystemReason)
