@@ -280,6 +280,8 @@ TEST(TextFunctions, ParseFontSpec)
         {",,,-15", none, [](Font& f) { f.height = -188; }, 12.5},
         {",,,,10", none, [](Font& f) { f.height = -163; }, 12.5},
         {",,,-15", none, [](Font& f) { f.height = 30; }, -2.0},
+        // To the nearest pixel, not down: -81.25 is -81.
+        {",,,-13", none, [](Font& f) { f.height = -81; }, 6.25},
         {",,,-1", none, [](Font& f) { f.height = -1; }, 0.1},
         {",,,%150", none, [](Font& f) { f.height = -30; }, 12.5},
         {",,,,%200", none, [](Font& f) { f.height = -40; }, 12.5},
