@@ -1197,15 +1197,19 @@ int PrintDialogPixelsPerInch()
 
 // Every page a full radio of either model type prints, into a PDF file at
 // the print dialog's resolution: no word on any page is below a readable
-// size. The bank sheets all print the one channel sheet: the first bank of
-// each type stands for them, and the first repeater list of each kind for
-// the lists.
+// size, nor above the printer font's size (a word's box, from the tops of
+// its letters to their descenders, is some 1.15 times the font's size; a
+// quarter more is room enough), also where a cell has a font of its own.
+// The bank sheets all print the one channel sheet: the first bank of each
+// type stands for them, and the first repeater list of each kind for the
+// lists.
 TEST_F(Printing, EveryPageOfAFullRadioPrintsAtAReadableSize)
 {
     const int ppi = PrintDialogPixelsPerInch();
     ASSERT_GE(ppi, 600);
     if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) GTEST_SKIP() << "pdftotext is missing";
     constexpr double kReadablePoints = 6.0;
+    const double largestPoints = cuiPrinter::PrinterFontSize() * 1.25;
     for (const int modelType : {indMain::ModelTypeLmr, indMain::ModelTypePmr}) {
         SCOPED_TRACE(modelType == indMain::ModelTypeLmr ? "LMR" : "PMR");
         StartModel(modelType, true, true);
@@ -1238,17 +1242,20 @@ TEST_F(Printing, EveryPageOfAFullRadioPrintsAtAReadableSize)
         const std::vector<std::vector<PdfWord>> pages = ReadPdfWords(pdf, user.File("full.html"));
         int count = 0;
         std::vector<std::string> small;
+        std::vector<std::string> large;
         for (size_t p = 0; p < pages.size(); ++p)
             for (const PdfWord& w : pages[p]) {
                 ++count;
                 const double height = w.yMax - w.yMin;
-                if (height < kReadablePoints && small.size() < 10)
-                    small.push_back("page " + std::to_string(p + 1) + ": " + w.text + " (" + std::to_string(height) +
-                                    " pt)");
+                const std::string word =
+                    "page " + std::to_string(p + 1) + ": " + w.text + " (" + std::to_string(height) + " pt)";
+                if (height < kReadablePoints && small.size() < 10) small.push_back(word);
+                if (height > largestPoints && large.size() < 10) large.push_back(word);
             }
         EXPECT_EQ(static_cast<int>(pages.size()), previewPages);
         EXPECT_GT(count, 1000);
         EXPECT_TRUE(small.empty()) << ::testing::PrintToString(small);
+        EXPECT_TRUE(large.empty()) << ::testing::PrintToString(large);
     }
 }
 
