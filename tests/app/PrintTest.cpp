@@ -259,8 +259,8 @@ const std::vector<std::string> kSixColumnBanks = {
 };
 
 // A sheet without fixed rows or columns: a title over both columns, the
-// column headings, three rows of cells, a subtitle over both columns and
-// three more rows.
+// column headings, three rows of cells, a longer subtitle over both columns
+// and three more rows.
 const std::vector<std::string> kTwoColumnParts = {
     "#GI_Sheet_PrintParts_Style",
     "(TitleString=Parts)",
@@ -272,7 +272,7 @@ const std::vector<std::string> kTwoColumnParts = {
     ":(LoopFrom 3)",
     "{S<-WH}Bolt|{S>-WH}10",
     ":(End)",
-    "{<-WH}Spares|{+}",
+    "{<-WH}Spare parts kept in the van|{+}",
     ":(LoopFrom 3)",
     "{S<-WH}Nut|{S>-WH}20",
     ":(End)",
@@ -292,11 +292,25 @@ const std::vector<std::string> kThreeColumnTitled = {
     ":(End)",
 };
 
+// A sheet with a fixed column and a fixed row that heads the last three
+// columns as one group.
+const std::vector<std::string> kFiveColumnGrouped = {
+    "#GI_Sheet_PrintGrouped_Style",
+    "(TitleString=Grouped)(FixedRows=1)(FixedCols=1)",
+    "#GI_Sheet_PrintGrouped_BasicCell",
+    "{($Page)}",
+    "#GI_Sheet_PrintGrouped_Cells",
+    "{<-WH}No.|{<-WH}Name|{<-WH}Group|{+}|{+}",
+    ":(LoopFrom 3)",
+    "{<-WH}1|{S<-WH}a|{S<-WH}b|{S<-WH}c|{S<-WH}d",
+    ":(End)",
+};
+
 std::vector<std::string> PaginationStandIns()
 {
     std::vector<std::string> lines = kSixColumnBanks;
-    lines.insert(lines.end(), kTwoColumnParts.begin(), kTwoColumnParts.end());
-    lines.insert(lines.end(), kThreeColumnTitled.begin(), kThreeColumnTitled.end());
+    for (const auto* sheet : {&kTwoColumnParts, &kThreeColumnTitled, &kFiveColumnGrouped})
+        lines.insert(lines.end(), sheet->begin(), sheet->end());
     return lines;
 }
 
@@ -310,7 +324,8 @@ TEST_F(Printing, BlocksFollowThePageSizeAndNeverStartAColumnThatContinuesItsHead
     std::unique_ptr<cuiSheet> banks = Main().CreateSheet(&hidden, indMain::BankOperationSpec);
     std::unique_ptr<cuiSheet> parts = Main().CreateSheet(&hidden, "GI_Sheet_PrintParts");
     std::unique_ptr<cuiSheet> titled = Main().CreateSheet(&hidden, "GI_Sheet_PrintTitled");
-    for (cuiSheet* sheet : {banks.get(), parts.get(), titled.get()}) {
+    std::unique_ptr<cuiSheet> grouped = Main().CreateSheet(&hidden, "GI_Sheet_PrintGrouped");
+    for (cuiSheet* sheet : {banks.get(), parts.get(), titled.get(), grouped.get()}) {
         sheet->SetPrinter(&Paper());
         sheet->Show();
     }
@@ -322,7 +337,9 @@ TEST_F(Printing, BlocksFollowThePageSizeAndNeverStartAColumnThatContinuesItsHead
     ASSERT_EQ(parts->Grid()->RowCount(), 9);
     ASSERT_TRUE(cuiPrinter::RepeatedColumns(*parts).empty());
     ASSERT_TRUE(cuiPrinter::RepeatedColumns(*titled).empty());
-    enum Sheet { Banks, Parts, Titled };
+    ASSERT_EQ(grouped->Grid()->ColCount(), 5);
+    ASSERT_EQ(grouped->Grid()->FixedCols(), 1);
+    enum Sheet { Banks, Parts, Titled, Grouped };
     struct Case {
         std::vector<int> widths; // every column's
         int rowHeight;
@@ -358,6 +375,15 @@ TEST_F(Printing, BlocksFollowThePageSizeAndNeverStartAColumnThatContinuesItsHead
         // A span is measured from its first column, though it is not on
         // the page: the break before its second column is taken.
         {{100, 50, 50, 300, 100, 50}, 20, 450, 2660, {2, 1, 2}, 1, 130},
+        // A span that begins in the fixed column counts that column once:
+        // beside it the span's other columns fit (10 + 5 + 5 of 25), so they
+        // stay together, though the span's text makes their page wider than
+        // the paper.
+        {{10, 5, 5, 100, 100, 100}, 20, 25, 2660, {2, 1, 1, 1}, 1, 130},
+        // A span of three columns is measured to its last column from any of
+        // them: too wide for a page (100 + 300 of 350), it is cut after its
+        // first column rather than starting a page of its own.
+        {{100, 100, 100, 100, 100}, 20, 350, 10000, {2, 2}, 1, 3, Grouped},
         // Without repeated columns: a fixed title over every column is
         // measured from the first column to the last; too wide for the
         // page, it is cut between pages.
@@ -368,8 +394,9 @@ TEST_F(Printing, BlocksFollowThePageSizeAndNeverStartAColumnThatContinuesItsHead
         // (3 + 1 each).
         {{60, 60}, 10, 1000, 40, {2}, 5, 4, Parts},
     };
+    cuiSheet* const sheets[] = {banks.get(), parts.get(), titled.get(), grouped.get()};
     for (const Case& c : cases) {
-        cuiSheet& sheet = c.sheet == Parts ? *parts : c.sheet == Titled ? *titled : *banks;
+        cuiSheet& sheet = *sheets[c.sheet];
         cuiGrid& grid = *sheet.Grid();
         SCOPED_TRACE(sheet.Key() + " " + std::to_string(c.pageWidth) + " x " + std::to_string(c.pageHeight));
         for (int col = 0; col < grid.ColCount(); ++col) grid.SetColWidths(col, c.widths[size_t(col)]);
@@ -401,6 +428,36 @@ TEST_F(Printing, BlocksFollowThePageSizeAndNeverStartAColumnThatContinuesItsHead
     };
     for (const Repeat& r : repeats)
         EXPECT_EQ(cuiPrinter::RepeatedRows(*parts, r.firstRow), r.rows) << "block from row " << r.firstRow;
+}
+
+// Columns narrower than the texts of the spans over them (widths the user
+// narrowed; both spans lie over the sheet's last two columns): a page is
+// widened for the spans on its own rows, the title for the rows under it and
+// the longer subtitle only for its own, and the sheet keeps its widths for
+// the pages after.
+TEST_F(Printing, APageIsWidenedForTheSpanTextsOfItsOwnRowsOnly)
+{
+    Start(true, apptest::MakeProgramFolder(user, PaginationStandIns()));
+    plat::Form hidden;
+    std::unique_ptr<cuiSheet> parts = Main().CreateSheet(&hidden, "GI_Sheet_PrintParts");
+    parts->SetPrinter(&Paper());
+    parts->Show();
+    cuiGrid& grid = *parts->Grid();
+    ASSERT_EQ(grid.ColCount(), 2);
+    constexpr int kNarrow = 30;
+    for (int col = 0; col < grid.ColCount(); ++col) grid.SetColWidths(col, kNarrow);
+    const auto pageWidth = [&](int firstRow, int rows) {
+        return Printer().DrawBlock(*parts, {0, 0, 1, 1}, 0, firstRow, 2, rows, true).Width();
+    };
+    // The bolts under the title and the column headings; the nuts under the
+    // subtitle alone.
+    const int bolts = pageWidth(2, 3);
+    const int nuts = pageWidth(5, 4);
+    EXPECT_GT(bolts, 2 * kNarrow);
+    EXPECT_GT(nuts, bolts);
+    EXPECT_EQ(pageWidth(2, 3), bolts);
+    EXPECT_EQ(grid.ColWidths(0), kNarrow);
+    EXPECT_EQ(grid.ColWidths(1), kNarrow);
 }
 
 TEST_F(Printing, MarginsAreMillimetresAtThePrintersResolution)
