@@ -4,6 +4,7 @@
 #include "cells/indActiveCell.h"
 #include "cells/indCellCall.h"
 #include "core/CellNames.h"
+#include "model/TableAccess.h"
 #include "tests/cells/CellWorld.h"
 
 #include <gtest/gtest.h>
@@ -159,6 +160,10 @@ TEST(Checks, BankChannelsReferringPastTheirIdListsOnEveryModel)
     EXPECT_EQ(RunCheck(CL_Check_Mch, 1), (Marks{false, false}));
     image.Item(1, 2, [](datCh& c) { c.IndList = 1; });  // the ZEPH list holds one ID
     EXPECT_EQ(RunCheck(CL_Check_Mch, 1), (Marks{true, false}));
+    // Flagged a vote zone as well, the bank's sheet is a vote zone's, which
+    // hides the ZEPH columns: the reference there is not judged.
+    SetVoteZoneBank(1, 1);
+    EXPECT_EQ(RunCheck(CL_Check_Mch, 1), (Marks{false, false}));
     image.Item(1, 0, [](datCh& c) { c.IndList = 4; });
     EXPECT_EQ(RunCheck(CL_Check_Mch, 0), (Marks{true, false}));
 }
