@@ -266,7 +266,7 @@ void HomeRepeaterCell(indCellCall& call)
         return;
     }
     const int kind = ltr ? 22 : 27;
-    const int home = ltr ? bank.LtrHomeRpt : bank.ZephHomeRpt;
+    const int home = BankHomeRepeater(call.Index, kind);
     const bool shown = home >= 1 && home <= (ltr ? kLtrRepeaters : kZephRepeaters);
     if (bank.State.InUse && shown) {
         char text[16];

@@ -7,6 +7,7 @@
 #include "cells/indCellCall.h"
 #include "core/CellNames.h"
 #include "model/TableAccess.h"
+#include "model/iuiSh_ChBank.h"
 
 #include <algorithm>
 
@@ -45,27 +46,31 @@ bool AnyWarning(int category, int label, int first, int last)
     return false;
 }
 
-// The channels of the bank the check list names in the capsule.
+// The channels of the bank the check list names in the capsule. Only the
+// columns the bank's sheet shows are judged: a column its trunking type
+// hides holds a value that type makes no use of, and a mark there would be
+// one the technician could neither see nor mend.
 void ChannelCheck(indCellCall& call)
 {
     const int bank = call.Cap->Bank;
     const int first = BankFirstChannel(bank);
     const int last = std::min(first + BankChannelCount(bank), WorkTables::Channels) - 1;
+    auto error = [bank](int label, int c) {
+        return !BankHidesColumn(bank, label) && indActiveCell::CellError(CT_Mch_Check, label, c);
+    };
+    auto warning = [bank](int label, int c) {
+        return !BankHidesColumn(bank, label) && indActiveCell::CellWarning(CT_Mch_Check, label, c);
+    };
     Marks marks;
     for (int c = first; c <= last; ++c) {
         if (call.Pmr) {
             // MSK signalling wants particular monitor, selective-call and mute settings.
-            marks.Warning = marks.Warning || indActiveCell::CellWarning(CT_Mch_Check, CL_Mch_Moni, c) ||
-                            indActiveCell::CellWarning(CT_Mch_Check, CL_Mch_CH_Mute, c);
-            marks.Error = marks.Error || indActiveCell::CellError(CT_Mch_Check, CL_Mch_Sel, c) ||
-                          indActiveCell::CellError(CT_Mch_Check, CL_Mch_Call, c) ||
-                          indActiveCell::CellError(CT_Mch_Check, CL_Mch_PTT, c);
+            marks.Warning = marks.Warning || warning(CL_Mch_Moni, c) || warning(CL_Mch_CH_Mute, c);
+            marks.Error = marks.Error || error(CL_Mch_Sel, c) || error(CL_Mch_Call, c) || error(CL_Mch_PTT, c);
         }
-        marks.Error = marks.Error || indActiveCell::CellError(CT_Mch_Check, CL_Mch_TxNac, c) ||
+        marks.Error = marks.Error || error(CL_Mch_TxNac, c) ||
                       // a divert to a channel where the memory keeps no target
-                      indActiveCell::CellError(CT_Mch_Check, CL_Mch_EDivert, c) ||
-                      indActiveCell::CellError(CT_Mch_Check, CL_Mch_Ind_List, c) ||
-                      indActiveCell::CellError(CT_Mch_Check, CL_Mch_ZEPH_Ind_List, c);
+                      error(CL_Mch_EDivert, c) || error(CL_Mch_Ind_List, c) || error(CL_Mch_ZEPH_Ind_List, c);
         if (marks.Error && marks.Warning) break;  // nothing more to learn
     }
     Raise(call, marks);

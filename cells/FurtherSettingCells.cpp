@@ -231,7 +231,7 @@ void EmergencyDivertCell(indCellCall& call)
         call.Rec.Commit();
     }
     call.Cap->ErrorMark =
-        call.Rec.ChFlagsA.EDivert == kDivertToChannel && !DivertTargetKept(BankOfChannelNumber(call.Index + 1));
+        call.Rec.ChFlagsA.EDivert == DivertToChannel && !DivertTargetKept(BankOfChannelNumber(call.Index + 1));
 }
 
 // ---- Keys of banks B2 and B3 ----

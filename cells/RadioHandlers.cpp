@@ -801,11 +801,6 @@ int EditChGroupZone(cmcCellCapsule* cap, int& zone, CellExecResult& result)
     return changed;
 }
 
-bool DivertTargetKept(int bank)
-{
-    return !IsPmrModel() && bank != WorkTables::Banks - 1;
-}
-
 int EditZoneChannel(cmcCellCapsule* cap, cmcEeprom& image, datCh& record, int& divertMode, int bank,
                     CellExecResult& result)
 {
@@ -845,17 +840,17 @@ int EditZoneChannel(cmcCellCapsule* cap, cmcEeprom& image, datCh& record, int& d
     }
     const int changed = ChooseFromListMark(cap, modes, divertMode, result);
     if (changed && cap->Phase == cpPicked) {
-        if (divertMode == kDivertToChannel) {
+        if (divertMode == DivertToChannel) {
             if (UsedBankCount() != 0) openZones();
         } else {
             record.EDivertTarget = 0;
         }
     }
-    if (!cap->Parent && divertMode == kDivertToChannel && result != erStartEdit) {
+    if (!cap->Parent && divertMode == DivertToChannel && result != erStartEdit) {
         if (!keepsTarget) {
             // A divert to a channel read in where no target is kept is named
             // as the full list names it, without the ellipsis of its picker.
-            std::string name = ValueLabelCache().GetLabel("GI_Sheet_Sel_Mch_EDivert", FlexMark, kDivertToChannel);
+            std::string name = ValueLabelCache().GetLabel("GI_Sheet_Sel_Mch_EDivert", FlexMark, DivertToChannel);
             while (!name.empty() && name.back() == '.') name.pop_back();
             ShowText(cap, name);
         } else {

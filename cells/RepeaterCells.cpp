@@ -45,13 +45,6 @@ void RepaintAll()
 
 // ---- LTR group columns of a channel ----
 
-// The LTR bank's home repeater (its position in the bank's group; 0: none).
-int LtrBankHome(cmcEeprom& image, int bank)
-{
-    datCh owner(&image);
-    return owner.Unpack(13, bank).LtrHomeRpt;
-}
-
 // The columns that create a channel on the bank's empty row. Every channel
 // of an LTR bank goes to the radio and into a file with the bank's home
 // repeater, so there the home repeater cell shows the bank's and takes no
@@ -65,7 +58,7 @@ void GroupIdCell(indCellCall& call)
     const bool bankHome = !rxId && IsLtrBank(call.Bank.Group);
     auto current = [&]() -> int {
         if (rxId) return ch.GrpRxId;
-        return bankHome ? LtrBankHome(call.Image(), call.Bank.Group) : ch.GrpHomeRptCh;
+        return bankHome ? BankHomeRepeater(call.Bank.Group, kLtrKind) : ch.GrpHomeRptCh;
     };
     int value = current();
     const int low = bankHome ? value : 0;
@@ -256,11 +249,11 @@ void RepeaterAttributeCell(indCellCall& call)
     int home = 0;
     if (kind == kLtrKind) {
         if (r.Attr.HomeRpt) text = "H";
-        home = r.LtrHomeRpt;
+        home = BankHomeRepeater(call.GroupRange(kind).Group, kind);
     } else if (kind == kZephKind) {
         if (r.Attr.HomeRpt) text += "H1";
         if (r.Attr.HomeRpt2) text += "H2";
-        home = r.ZephHomeRpt;
+        home = BankHomeRepeater(call.GroupRange(kind).Group, kind);
     } else {
         if (r.Attr.SiteHome1) text += g_GTex.GetFirstLine("GI_CollectRepeater_1st");
         if (r.Attr.SiteHome2) text += g_GTex.GetFirstLine("GI_CollectRepeater_2nd");

@@ -30,7 +30,6 @@ constexpr int kNoChannel = 512;
 constexpr int kMainRecords = 130944;  // 30 bytes per channel
 constexpr int kMainRecordSize = 30;
 constexpr int kDivertModeByte = 12;  // bits 2-3: the emergency divert mode
-constexpr int kDivertModeChannel = 2;  // the mode that diverts to a channel
 constexpr int kDivertTargets = 302548;  // 16 bits per channel
 constexpr int kScanLists = 179464;
 constexpr int kScanListSize = 34;
@@ -350,7 +349,7 @@ void ShiftDivertTargets(ImageBytes& img, const Shift& shift)
             if (shift.op == Shift::Move && img.U16(at) != r) Post(ev::RepaintIndex, 0, j);
             continue;
         }
-        if (DivertMode(img, j) != kDivertModeChannel) continue;
+        if (DivertMode(img, j) != DivertToChannel) continue;
         SetDivertMode(img, j, 0);
         int bank = 0, position = 0;
         if (shift.Removes(j) || !ChannelPlace(j, bank, position)) continue;
@@ -633,7 +632,7 @@ void RowClear(cmcCellCapsule* capsule, datCh& record, int first, int last)
             for (int j = 0; j < kChannels; ++j) {
                 const int at = kDivertTargets + 2 * j;
                 if (img.U16(at) != r) continue;
-                const bool diverting = DivertMode(img, j) == kDivertModeChannel;
+                const bool diverting = DivertMode(img, j) == DivertToChannel;
                 if (r == 0 && !diverting) continue;  // 0 is also the cleared value
                 img.SetU16(at, 0);
                 Post(ev::RepaintIndex, 0, j);

@@ -434,7 +434,7 @@ void BankStartPositions(cmcEeprom& image, int mode)
                 }
             }
             // 6. Without emergency divert there is no divert target.
-            if (rec.ChFlagsA.EDivert != 2) {
+            if (rec.ChFlagsA.EDivert != DivertToChannel) {
                 rec.EDivertTarget = 0;
                 rec.Commit();
             }

@@ -224,6 +224,26 @@ bool SetVoteZoneBank(int b, int on) { return SetBankBit(WorkTables::VoteZoneBank
 bool SetZephBank(int b, int on) { return SetBankBit(WorkTables::ZephBanks, b, on); }
 bool SetMultisiteBank(int b, int on) { return SetBankBit(WorkTables::MultisiteBanks, b, on); }
 
+int BankHomeRepeater(int b, int kind)
+{
+    const cmcEeprom* image = Current();
+    if (!image || !ValidBank(b)) return 0;
+    constexpr int kLtrRecordSize = 8, kLtrHome = 7, kZephRecordSize = 10, kZephHome = 6;
+    switch (kind) {
+    case 22: return ImageBytes(*image).U8(WorkTables::LtrBankRecords + kLtrRecordSize * b + kLtrHome);
+    case 27: return ImageBytes(*image).U8(WorkTables::ZephBankRecords + kZephRecordSize * b + kZephHome);
+    default: return 0;
+    }
+}
+
+bool BankKeepsDivertTarget(int b) { return b != WorkTables::Banks - 1; }
+
+bool DivertTargetKept(int b)
+{
+    constexpr int kPmrChannelKind = 2;
+    return ChannelRecordKind() != kPmrChannelKind && BankKeepsDivertTarget(b);
+}
+
 // Channels past the last channel slot never count: they cannot be decoded.
 int BankActiveChannelCount(int b)
 {

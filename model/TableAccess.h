@@ -23,6 +23,8 @@ constexpr int ZephGroupCounts = 242938;       // kind 27, 128 bytes
 constexpr int MultisiteGroupCounts = 148184;  // kind 31, 48 bytes
 constexpr int MultisiteSiteCount = 148232;
 constexpr int MultisiteRepeaters = 148246;  // 48 sites x 30 records x 10 bytes
+constexpr int LtrBankRecords = 204978;      // 8 bytes per bank: byte 7 the home repeater
+constexpr int ZephBankRecords = 245636;     // 10 bytes per bank: byte 6 the first home repeater
 }  // namespace WorkTables
 
 // Banks and channels.
@@ -49,6 +51,19 @@ bool SetLtrBank(int b, int on);
 bool SetVoteZoneBank(int b, int on);
 bool SetZephBank(int b, int on);
 bool SetMultisiteBank(int b, int on);
+
+// A bank's home repeater: its position (1-based) in the bank's LTR
+// (kind 22) or ZEPH (kind 27) repeater group; 0 for none or another kind.
+int BankHomeRepeater(int b, int kind);
+
+// Emergency divert of a channel. DivertToChannel is the mode that sends to
+// a target channel. The memory keeps that target for the channels of every
+// bank but the last (BankKeepsDivertTarget), and only on an LMR radio: a
+// PMR radio is sent no targets (DivertTargetKept, for the current model
+// type).
+constexpr int DivertToChannel = 2;
+bool BankKeepsDivertTarget(int b);
+bool DivertTargetKept(int b);
 
 int BankActiveChannelCount(int b);
 int ActiveChannelCount();

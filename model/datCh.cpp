@@ -327,7 +327,9 @@ bool EncodeChannel(datCh& ch, int kind, int n)
     img.SetBit(R + 4, 7, ch.ChFlagsA.TxInh);
     int divert = ch.ChFlagsA.EDivert;
     int target = ch.EDivertTarget;
-    if (b == WorkTables::Banks - 1 && divert == 2) divert = target = 0;
+    // The last bank keeps no divert target: a divert to a channel goes as
+    // Current/Global there.
+    if (divert == DivertToChannel && !BankKeepsDivertTarget(b)) divert = target = 0;
     img.SetBits(R + 12, 2, 2, uint32_t(divert));
     img.SetU16(kDivert.At(n), uint32_t(target) & 0xFFFF);
     int t0 = img.U8(R + 8), t1 = img.U8(R + 9);

@@ -136,11 +136,13 @@ void iuiSh_ChBank::BuildCells(const std::string& cellsKey)
     DeselectHiddenColumns();
 }
 
-bool iuiSh_ChBank::IsColumnHidden(const cmcCellObj& cell) const
+bool BankHidesColumn(int bank, int label)
 {
-    const std::initializer_list<int>& hidden = HiddenLabelsOf(m_bank);
-    return std::find(hidden.begin(), hidden.end(), cell.Label) != hidden.end();
+    const std::initializer_list<int>& hidden = HiddenLabelsOf(bank);
+    return std::find(hidden.begin(), hidden.end(), label) != hidden.end();
 }
+
+bool iuiSh_ChBank::IsColumnHidden(const cmcCellObj& cell) const { return BankHidesColumn(m_bank, cell.Label); }
 
 std::string iuiSh_ChBank::Title() const
 {

@@ -8,18 +8,29 @@
 #include "core/CellNames.h"
 #include "core/cmcGTex.h"
 #include "model/EepromMap.h"
+#include "model/ModelContext.h"
 #include "model/Packing.h"
 #include "model/TableAccess.h"
 #include "model/datCh.h"
 #include "model/indCloneMan.h"
+#include "model/iuiRptSetWin.h"
+#include "model/iuiSh_Mch.h"
 #include "platform/base/MemorySerial.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/StdControls.h"
+#include "platform/ui/TestHooks.h"
 #include "platform/ui/ToolBar.h"
 #include "platform/ui/TreeView.h"
 #include "tests/sim/CloneRadio.h"
+#include "ui/cuiFlector.h"
+#include "ui/cuiGrid.h"
+#include "ui/cuiSheet.h"
 #include "ui/cuiTree.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -194,6 +205,243 @@ TEST_F(CloneFromTheMenu, AReferencePastTheEndOfItsListMarksItsPageAndStopsTheWri
         EXPECT_EQ(dialogs.Boxes().back().text, g_GTex.GetMultiLineText("GI_Mess_DataError"));
         EXPECT_FALSE(Main().CloneMan().IsBusy());
         EXPECT_EQ(radio.Stats().writesDone, 0);
+    }
+}
+
+// Every error the check marks shows on the page its tree node opens, in a
+// cell the technician sees (its column and row not hidden), and a change
+// there as the technician makes it clears the mark and lets Clone > Write
+// send the data. A divert to a channel stored in a trunked last bank is no
+// error: the bank's sheet hides the divert, which such a bank makes no use
+// of, and the data go to the radio as they came.
+TEST_F(CloneFromTheMenu, EveryErrorTheCheckMarksShowsOnItsPageWhereAChangeLetsTheWriteGo)
+{
+    constexpr int Lmr = indMain::ModelTypeLmr, Pmr = indMain::ModelTypePmr;
+    constexpr int kMain = 130944, kMainSize = 30, kDivertModeByte = 12;  // bits 2-3
+    constexpr int kTalkGroupMode = 197889;                                 // bit 0: one talk group for all
+    constexpr int kLtrRepeaters = 22, kSites = 30, kSiteRepeaters = 31, kZephRepeaters = 27, kBank = 13;
+    constexpr int kMskGroups = 14;
+    constexpr int kPastTheList = 3;  // entry 4 of a list of three
+    cmcEeprom* image = nullptr;
+    auto item = [&](int kind, int n, const std::function<void(datCh&)>& fill) {
+        datCh record(image);
+        record.Unpack(kind, n);
+        fill(record);
+        record.Commit();
+    };
+    auto u16 = [&](int at, int value) {
+        image->SetByte(at, value >> 8);
+        image->SetByte(at + 1, value & 0xFF);
+    };
+    auto idReference = [&](int at, int kind) {
+        return [=, &u16] {
+            SetIndListCount(3, kind);
+            u16(at, kPastTheList);
+        };
+    };
+    // A divert to a channel as a file or a radio holds it, in the last bank
+    // (of the type, with a home repeater where the type needs one).
+    auto lastBankDivert = [&](bool (*setType)(int, int), int repeaterKind) {
+        return [=, &item, &image] {
+            SetBankChannelCount(127, 1);
+            if (setType) setType(127, 1);
+            if (repeaterKind != 0) {
+                SetGroupItemCount(127, 1, repeaterKind);
+                item(kBank, 127, [](datCh& b) { b.LtrHomeRpt = b.ZephHomeRpt = 1; });
+            }
+            item(1, 1, [](datCh& c) {
+                c.RxFreq = c.TxFreq = 451000000;
+                c.GrpRxId = 12;
+                c.ZephUnit = 5;
+            });
+            image->SetByte(kMain + kMainSize + kDivertModeByte, DivertToChannel << 2);
+        };
+    };
+    // How the technician changes the marked cell.
+    enum class Mend { Type, Key, PickFirst, RepeaterHome, None };
+    struct Case {
+        const char* what;
+        int model;
+        std::function<void()> plant;
+        Mend mend;
+        const char* typed = nullptr;
+        int key = 0;
+    };
+    const Case cases[] = {
+        {"LTR bank without a home repeater", Lmr,
+         [&] {
+             SetLtrBank(1, 1);
+             SetGroupItemCount(1, 1, kLtrRepeaters);
+             ScopedListGroup group(1);
+             item(kLtrRepeaters, GroupFirstItem(1, kLtrRepeaters), [](datCh& r) { r.RptRxFreq = 851000000; });
+         },
+         Mend::RepeaterHome},
+        {"site without a collecting repeater", Lmr,
+         [&] {
+             IncMultisiteSiteCount();
+             SetGroupItemCount(0, 1, kSiteRepeaters);
+             item(kSites, 0, [](datCh& s) { s.SiteId = 1; });
+             item(kSiteRepeaters, 0, [](datCh& r) { r.RptRxFreq = 935000000; });
+         },
+         Mend::RepeaterHome},
+        {"GPS send ID", Lmr, idReference(197916, 18), Mend::PickFirst},
+        {"ZEPH GPS send ID", Lmr, idReference(243070, 28), Mend::Type, "1"},
+        {"multisite GPS send ID", Lmr, idReference(303642, 32), Mend::Type, "1"},
+        {"switch-on status ID", Lmr, idReference(204666, 18), Mend::PickFirst},
+        {"ZEPH switch-on status ID", Lmr, idReference(243068, 28), Mend::Type, "1"},
+        {"multisite switch-on status ID", Lmr, idReference(303640, 32), Mend::Type, "1"},
+        {"talk group for every channel", Lmr,
+         [&] {
+             SetTgListCount(3, 19);
+             image->SetByte(kTalkGroupMode, image->GetByte(kTalkGroupMode) | 0x01);
+             u16(302526, kPastTheList);
+         },
+         Mend::Type, "1"},
+        {"divert to a channel in the last bank", Lmr, lastBankDivert(nullptr, 0), Mend::Key, nullptr, plat::VK_SPACE},
+        {"individual ID list of a channel", Lmr,
+         [&] {
+             SetIndListCount(3, 18);
+             item(1, 0, [](datCh& c) { c.IndList = kPastTheList; });
+         },
+         Mend::Type, "1"},
+        {"ZEPH individual ID list of a channel", Lmr,
+         [&] {
+             SetIndListCount(3, 28);
+             SetZephBank(1, 1);
+             SetBankChannelCount(1, 1);
+             SetGroupItemCount(1, 1, kZephRepeaters);
+             item(kBank, 1, [](datCh& b) { b.ZephHomeRpt = 1; });
+             item(1, 1, [](datCh& c) {
+                 c.ZephUnit = 5;
+                 c.IndList = kPastTheList;
+             });
+         },
+         Mend::Type, "1"},
+        {"divert to a channel in a last LTR bank", Lmr, lastBankDivert(SetLtrBank, kLtrRepeaters), Mend::None},
+        {"divert to a channel in a last ZEPH bank", Lmr, lastBankDivert(SetZephBank, kZephRepeaters), Mend::None},
+        {"divert to a channel in a last multisite bank", Lmr, lastBankDivert(SetMultisiteBank, 0), Mend::None},
+        {"MSK killer address", Pmr, [&] { u16(181584, 4095); }, Mend::Type, "0"},
+        {"MSK ID group address", Pmr, [&] { item(kMskGroups, 0, [](datCh& g) { g.MskAdr = 4095; }); }, Mend::Type,
+         "0"},
+        {"MSK fixed base ID", Pmr, [&] { u16(182054, 4095); }, Mend::Type, "0"},
+        {"GPS send ID on PMR", Pmr, idReference(197916, 18), Mend::PickFirst},
+        {"switch-on status ID on PMR", Pmr, idReference(204666, 18), Mend::PickFirst},
+        {"talk group for every channel on PMR", Pmr,
+         [&] {
+             SetTgListCount(3, 19);
+             image->SetByte(kTalkGroupMode, image->GetByte(kTalkGroupMode) | 0x01);
+             u16(302526, kPastTheList);
+         },
+         Mend::Type, "1"},
+        {"MSK channel without a free PTT", Pmr,
+         [&] {
+             item(2, 0, [](datCh& c) {
+                 c.ChFlagsF.MskSig = 1;
+                 c.ChFlagsD.Sel = 1;
+                 c.ChFlagsD.PTT = 1;
+             });
+         },
+         Mend::Key, nullptr, plat::VK_BACK},
+        {"divert to a channel on PMR", Pmr,
+         [&] { image->SetByte(kMain + kDivertModeByte, image->GetByte(kMain + kDivertModeByte) | DivertToChannel << 2); },
+         Mend::Key, nullptr, plat::VK_SPACE},
+        {"individual ID list of a PMR channel", Pmr,
+         [&] {
+             SetIndListCount(3, 18);
+             item(2, 0, [](datCh& c) { c.IndList = kPastTheList; });
+         },
+         Mend::Type, "1"},
+    };
+    radio.SetExtendedAddressing(true);
+    radio.SetEndAddress(EepromMap::CloneLast);
+    radio.Start();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        StartModel(k.model, false, false);
+        Environ().ComPort = kPort;
+        image = &Main().CurrentImage();
+        // One channel, so that the write has something to send.
+        SetBankChannelCount(0, 1);
+        const int kind = k.model == Lmr ? 1 : 2;
+        item(kind, 0, [](datCh& c) { c.RxFreq = c.TxFreq = 451000000; });
+        k.plant();
+
+        int errors = 0;
+        Main().UpdateCheckList(&errors, nullptr);
+        const std::vector<std::string> marked = Main().CheckErrors();
+        EXPECT_EQ(marked.empty(), k.mend == Mend::None) << (marked.empty() ? "" : marked.front());
+        // The first marked cell in view on each marked page.
+        int col = -1, row = -1;
+        for (const std::string& node : marked) {
+            OpenPage(node);
+            col = row = -1;
+            for (int r = 0; r < Grid().RowCount() && col < 0; ++r)
+                for (int c = 0; c < Grid().ColCount() && col < 0; ++c)
+                    if (Grid().ColWidths(c) > 0 && Grid().RowHeights(r) > 0 && ShowCell(c, r).ErrorMark) {
+                        col = c;
+                        row = r;
+                    }
+            EXPECT_GE(col, 0) << node << " shows no marked cell";
+        }
+        if (col < 0 && !marked.empty()) continue;
+        if (k.mend != Mend::None) {
+            ClickCell(col, row);
+            switch (k.mend) {
+            case Mend::Type: TypeInto(col, row, k.typed); break;
+            case Mend::Key: plat::SendKey(Form(), k.key); break;
+            case Mend::PickFirst: {
+                // The list opens at the entry past its end; its first entry is picked.
+                plat::SendKey(Form(), plat::VK_RETURN);
+                Wait();
+                cuiFlector* list = cuiFlector::Newest();
+                ASSERT_NE(list, nullptr);
+                plat::SendKey(*list->Window(), plat::VK_HOME);
+                plat::SendKey(*list->Window(), plat::VK_RETURN);
+                break;
+            }
+            case Mend::RepeaterHome: {
+                // The group's repeater window: its first repeater becomes the home.
+                plat::SendKey(Form(), plat::VK_RETURN);
+                Wait();
+                iuiRptSetWin* window = iuiRptSetWin::Current();
+                ASSERT_NE(window, nullptr);
+                cuiSheet& list = *window->Sheet();
+                cuiGrid& grid = *list.Grid();
+                int home = -1;
+                for (int c = 0; c < grid.ColCount() && home < 0; ++c)
+                    if (list.CellAt(c, grid.FixedRows()).Label == CL_Rpt_Atr ||
+                        list.CellAt(c, grid.FixedRows()).Label == CL_Multisite_Atr_Collect)
+                        home = c;
+                ASSERT_GE(home, 0);
+                const plat::Rect r = grid.GetCellRect(home, grid.FixedRows());
+                plat::ClickAt(grid, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+                plat::SendKey(*window->Window(), plat::VK_RETURN);
+                Wait();
+                cuiFlector* choice = cuiFlector::Newest();
+                ASSERT_NE(choice, nullptr);
+                plat::SendKey(*choice->Window(), plat::VK_DOWN);
+                plat::SendKey(*choice->Window(), plat::VK_RETURN);
+                Wait();
+                window->OkButton()->Click();
+                break;
+            }
+            case Mend::None: break;
+            }
+            Wait();
+            EXPECT_FALSE(ShowCell(col, row).ErrorMark) << "as changed: " << CellText(col, row);
+            Main().UpdateCheckList(&errors, nullptr);
+            EXPECT_EQ(errors, 0);
+        }
+
+        radio.ResetStats();
+        const size_t boxes = dialogs.Boxes().size();
+        dialogs.Answer(plat::IDOK);  // the write confirmation
+        dialogs.Answer(plat::IDOK);  // the write succeeded
+        Choose(MenuItem(CL_Menu_Clone_Write));
+        UntilDone();
+        ASSERT_EQ(dialogs.Boxes().size(), boxes + 2);
+        EXPECT_EQ(dialogs.Boxes().back().Icon(), plat::MB_ICONINFORMATION) << dialogs.Boxes().back().text;
+        EXPECT_EQ(radio.Stats().writesDone, 1);
     }
 }
 

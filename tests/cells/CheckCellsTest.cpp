@@ -4,6 +4,7 @@
 #include "cells/indActiveCell.h"
 #include "cells/indCellCall.h"
 #include "core/CellNames.h"
+#include "model/TableAccess.h"
 #include "tests/cells/CellWorld.h"
 
 #include <gtest/gtest.h>
@@ -159,32 +160,44 @@ TEST(Checks, BankChannelsReferringPastTheirIdListsOnEveryModel)
     EXPECT_EQ(RunCheck(CL_Check_Mch, 1), (Marks{false, false}));
     image.Item(1, 2, [](datCh& c) { c.IndList = 1; });  // the ZEPH list holds one ID
     EXPECT_EQ(RunCheck(CL_Check_Mch, 1), (Marks{true, false}));
+    // Flagged a vote zone as well, the bank's sheet is a vote zone's, which
+    // hides the ZEPH columns: the reference there is not judged.
+    SetVoteZoneBank(1, 1);
+    EXPECT_EQ(RunCheck(CL_Check_Mch, 1), (Marks{false, false}));
     image.Item(1, 0, [](datCh& c) { c.IndList = 4; });
     EXPECT_EQ(RunCheck(CL_Check_Mch, 0), (Marks{true, false}));
 }
 
+// Only where the bank's sheet shows the divert column: a trunked bank makes
+// no use of the divert, and its sheet offers nothing to mend.
 TEST(Checks, ADivertToAChannelIsAnErrorWhereTheMemoryKeepsNoTarget)
 {
     constexpr int kZone = 1, kChannel = 2;
+    using Type = TestImage::BankType;
     struct Case {
         const char* what;
         int model;
         int bank;
+        Type type;
         int mode;
         bool error;
     };
     const Case cases[] = {
-        {"LMR, to a channel", 0, 0, kChannel, false},
-        {"LMR last bank, to a channel", 0, 127, kChannel, true},
-        {"LMR last bank, to a zone", 0, 127, kZone, false},
-        {"PMR, to a channel", 1, 0, kChannel, true},
-        {"PMR last bank, to a channel", 1, 127, kChannel, true},
-        {"PMR, to a zone", 1, 0, kZone, false},
+        {"LMR, to a channel", 0, 0, Type::Conventional, kChannel, false},
+        {"LMR last bank, to a channel", 0, 127, Type::Conventional, kChannel, true},
+        {"LMR last bank, to a zone", 0, 127, Type::Conventional, kZone, false},
+        {"LMR last vote zone, to a channel", 0, 127, Type::VoteZone, kChannel, true},
+        {"LMR last LTR bank, to a channel", 0, 127, Type::Ltr, kChannel, false},
+        {"LMR last ZEPH bank, to a channel", 0, 127, Type::Zeph, kChannel, false},
+        {"LMR last multisite bank, to a channel", 0, 127, Type::Multisite, kChannel, false},
+        {"PMR, to a channel", 1, 0, Type::Conventional, kChannel, true},
+        {"PMR last bank, to a channel", 1, 127, Type::Conventional, kChannel, true},
+        {"PMR, to a zone", 1, 0, Type::Conventional, kZone, false},
     };
     for (const Case& k : cases) {
         CellWorld world(ChannelLists(), k.model);
         TestImage image(world.Image());
-        image.BankCount(k.bank, 1).IdListCount(18, 1);
+        image.BankCount(k.bank, 1).Type(k.bank, k.type).IdListCount(18, 1);
         image.Item(k.model == 0 ? 1 : 2, 0, [&](datCh& c) { c.RxFreq = c.TxFreq = 450000000; });
         // The mode's two bits as a file or a radio holds them: a record of
         // the last bank commits no divert to a channel itself.

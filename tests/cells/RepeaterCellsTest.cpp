@@ -174,6 +174,55 @@ TEST_F(Repeaters, LtrBankIsFinishedEndToEndAndTheCheckClears)
     EXPECT_TRUE(back.Attr.HomeRpt);
 }
 
+// A channel's home repeater: in an LTR bank it is the bank's, shown and
+// stored whatever is typed, so that a channel copied into another bank takes
+// no value it never showed; in a ZEPH or multisite bank it is the channel's
+// own. A home or receive ID of 0 shows as an empty cell.
+TEST_F(Repeaters, AChannelsHomeRepeaterIsTheLtrBanksOrItsOwn)
+{
+    constexpr int kBackspace = 8;
+    struct Case {
+        const char* what;
+        TestImage::BankType type;
+        int bankHome;  // in the bank's LTR record
+        int rxId;      // the channel's receive ID
+        int label;
+        const char* typed;  // or the key
+        int key;
+        const char* shown;
+        int stored;  // the channel's home repeater, or receive ID
+    };
+    const Case cases[] = {
+        {"LTR, a home below the bank's", TestImage::Ltr, 3, 12, CL_Grp_HomeRptCh, "2", 0, "3", 3},
+        {"LTR, a home above the bank's", TestImage::Ltr, 3, 12, CL_Grp_HomeRptCh, "5", 0, "3", 3},
+        {"LTR, Backspace", TestImage::Ltr, 3, 12, CL_Grp_HomeRptCh, nullptr, kBackspace, "3", 3},
+        {"LTR bank without a home", TestImage::Ltr, 0, 12, CL_Grp_HomeRptCh, nullptr, 0, "", 0},
+        {"LTR, no receive ID", TestImage::Ltr, 3, 0, CL_Grp_RxId, nullptr, 0, "", 0},
+        {"ZEPH, its own home", TestImage::Zeph, 3, 12, CL_Grp_HomeRptCh, "5", 0, "5", 5},
+        {"ZEPH, no home", TestImage::Zeph, 3, 12, CL_Grp_HomeRptCh, nullptr, 0, "", 0},
+        {"multisite, its own home", TestImage::Multisite, 3, 12, CL_Grp_HomeRptCh, "7", 0, "7", 7},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        image.Type(kBank, k.type).BankCount(kBank, 1);
+        image.Item(13, kBank, [&](datCh& b) { b.LtrHomeRpt = uint8_t(k.bankHome); });
+        const int channel = BankFirstChannel(kBank);
+        // A channel as a file or a radio may hold it: in use, without a
+        // home of its own, and with the receive ID of the case.
+        image.Item(MchRecordKind(), channel, [&](datCh& c) {
+            c.RxFreq = 851000000;
+            c.ZephUnit = 5;
+            c.GrpRxId = uint8_t(k.rxId);
+            c.GrpHomeRptCh = 0;
+        });
+        if (k.typed) Typed(CT_Mch, k.label, channel, k.typed);
+        else if (k.key) Key(CT_Mch, k.label, channel, k.key);
+        EXPECT_EQ(Shown(CT_Mch, k.label, channel), k.shown);
+        const datCh ch = image.Read(MchRecordKind(), channel);
+        EXPECT_EQ(k.label == CL_Grp_RxId ? ch.GrpRxId : ch.GrpHomeRptCh, k.stored);
+    }
+}
+
 TEST_F(Repeaters, AFullGroupRefusesTheNextRepeater)
 {
     image.Type(kBank, TestImage::Ltr).GroupCount(22, kBank, 20);

@@ -328,13 +328,15 @@ TEST(datCh, TextPresentBitsFollowTheText)
         {23, 1, ch.LongText, 24, 234674 + 46 + 39, 2},
     };
     for (const auto& c : cases) {
-        ch.Unpack(c.kind, c.index);
-        SetText(c.text, "NAME", c.length);
-        ch.Commit();
-        EXPECT_TRUE((current.image.GetByte(c.at) >> c.bit) & 1) << c.kind;
-        SetText(c.text, "", c.length);
-        ch.Commit();
-        EXPECT_FALSE((current.image.GetByte(c.at) >> c.bit) & 1) << c.kind;
+        // A name, a name whose only letter is its last, and none.
+        const std::string lastOnly = std::string(size_t(c.length - 1), ' ') + "X";
+        for (const std::string& name : {std::string("NAME"), lastOnly, std::string()}) {
+            ch.Unpack(c.kind, c.index);
+            SetText(c.text, name.c_str(), c.length);
+            ch.Commit();
+            const bool named = name.find_first_not_of(' ') != std::string::npos;
+            EXPECT_EQ((current.image.GetByte(c.at) >> c.bit) & 1, named ? 1 : 0) << c.kind << " '" << name << "'";
+        }
     }
 }
 

@@ -349,6 +349,27 @@ TEST(TableAccess, DeletingASiteMovesTheLaterSitesDown)
     }
 }
 
+// A bank's home repeater is the one its bank record keeps, for the LTR and
+// the ZEPH group alike; other lists and banks past the last have none.
+TEST(TableAccess, ABanksHomeRepeaterIsTheOneItsRecordKeeps)
+{
+    CurrentImage current;
+    datCh bank(&current.image);
+    for (int b : {9, 127}) {
+        bank.Unpack(13, b);
+        bank.LtrHomeRpt = 3;
+        bank.ZephHomeRpt = 5;
+        bank.ZephHomeRpt2 = 7;
+        bank.Commit();
+        EXPECT_EQ(BankHomeRepeater(b, 22), 3) << b;
+        EXPECT_EQ(BankHomeRepeater(b, 27), 5) << b;
+        EXPECT_EQ(BankHomeRepeater(b, 31), 0) << b;
+        EXPECT_EQ(BankHomeRepeater(b - 1, 22), 0) << b;
+    }
+    EXPECT_EQ(BankHomeRepeater(128, 22), 0);
+    EXPECT_EQ(BankHomeRepeater(-1, 27), 0);
+}
+
 TEST(TableAccess, WithoutACurrentImageEverythingReadsZero)
 {
     ScopedModelContext none{ModelContext{}};
