@@ -70,7 +70,8 @@ void ChannelCheck(indCellCall& call)
         }
         marks.Error = marks.Error || error(CL_Mch_TxNac, c) ||
                       // a divert to a channel where the memory keeps no target
-                      error(CL_Mch_EDivert, c) || error(CL_Mch_Ind_List, c) || error(CL_Mch_ZEPH_Ind_List, c);
+                      error(CL_Mch_EDivert, c) || error(CL_Mch_Ind_List, c) || error(CL_Mch_ZEPH_Ind_List, c) ||
+                      error(CL_Mch_Multisite_Ind_List, c);
         if (marks.Error && marks.Warning) break;  // nothing more to learn
     }
     Raise(call, marks);

@@ -32,7 +32,7 @@ std::vector<std::string> ChannelLists()
         const std::vector<std::string> list = ListSection(key, "FlexMark", {{0, "0"}, {1, "1"}, {2, "2"}});
         lines.insert(lines.end(), list.begin(), list.end());
     }
-    for (const char* key : {"GI_Sheet_Sel_IndList", "GI_Sheet_Sel_IndList_ZEPH"})
+    for (const char* key : {"GI_Sheet_Sel_IndList", "GI_Sheet_Sel_IndList_ZEPH", "GI_Sheet_Sel_IndList_Multisite"})
         lines.insert(lines.end(), {std::string("#") + key + "_Cells", "{!S}No."});
     lines.push_back("#");
     return lines;
@@ -166,6 +166,15 @@ TEST(Checks, BankChannelsReferringPastTheirIdListsOnEveryModel)
     EXPECT_EQ(RunCheck(CL_Check_Mch, 1), (Marks{false, false}));
     image.Item(1, 0, [](datCh& c) { c.IndList = 4; });
     EXPECT_EQ(RunCheck(CL_Check_Mch, 0), (Marks{true, false}));
+    // A multisite channel's reference to the multisite ID list.
+    image.BankCount(2, 1).Type(2, TestImage::Multisite).IdListCount(32, 2);
+    image.Item(1, 4, [](datCh& c) {
+        c.ZephUnit = 8;
+        c.MsIndList = 1;
+    });
+    EXPECT_EQ(RunCheck(CL_Check_Mch, 2), (Marks{false, false}));
+    image.Item(1, 4, [](datCh& c) { c.MsIndList = 2; });
+    EXPECT_EQ(RunCheck(CL_Check_Mch, 2), (Marks{true, false}));
 }
 
 // Only where the bank's sheet shows the divert column: a trunked bank makes
