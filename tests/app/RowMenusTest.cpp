@@ -1,7 +1,8 @@
 // The row menus of the list sheets in the running program, opened from the
 // keyboard as a technician opens them: every list sheet of either model
 // offers Delete and Insert exactly where its rows can be deleted and
-// inserted, and the Edit menu of the main window offers the same.
+// inserted, and Clear exactly where its rows can be cleared, and the Edit
+// menu of the main window offers the same.
 #include "tests/app/AppFixture.h"
 #include "tests/app/FullImage.h"
 
@@ -33,15 +34,22 @@ namespace {
 // repeaters, IDs and talk groups.
 const std::set<int> kDeletableKinds{1, 2, 18, 19, 22, 27, 28, 29, 30, 31, 32, 33};
 
+// The lists whose rows Clear sets back to the defaults: the ones above, and
+// the user characters, MDC aliases and channel groups. Clear on any other
+// list would do nothing.
+const std::set<int> kClearableKinds{1, 2, 3, 4, 18, 19, 22, 24, 27, 28, 29, 30, 31, 32, 33, 34};
+
 // What a row menu offers.
 struct Offer {
+    bool Clear = false;
     bool Delete = false;
     bool Insert = false;
 };
 
 std::string ToText(const Offer& o)
 {
-    return std::string(o.Delete ? "Delete" : "no Delete") + ", " + (o.Insert ? "Insert" : "no Insert");
+    return std::string(o.Clear ? "Clear" : "no Clear") + ", " + (o.Delete ? "Delete" : "no Delete") + ", " +
+           (o.Insert ? "Insert" : "no Insert");
 }
 
 class RowMenus : public apptest::ProgramFixture {
@@ -66,7 +74,7 @@ protected:
         const cuiMenu* menu = sheet.PopupCuiMenu();
         EXPECT_TRUE(menu != nullptr && sheet.PopupMenu()->Menu()->isVisible()) << "the menu key opens the row menu";
         rowMenu = Shows(menu, CL_PMenu_Copy);
-        const Offer offer{Shows(menu, CL_PMenu_Delete), Shows(menu, CL_PMenu_Insert)};
+        const Offer offer{Shows(menu, CL_PMenu_Clear), Shows(menu, CL_PMenu_Delete), Shows(menu, CL_PMenu_Insert)};
         if (sheet.PopupMenu() != nullptr) sheet.PopupMenu()->Menu()->hide();
         Wait();
         return offer;
@@ -75,7 +83,7 @@ protected:
     Offer EditMenuOffer()
     {
         auto shows = [this](int label) { return MenuItem(label) != nullptr && MenuItem(label)->Visible(); };
-        return {shows(CL_PMenu_Delete), shows(CL_PMenu_Insert)};
+        return {shows(CL_PMenu_Clear), shows(CL_PMenu_Delete), shows(CL_PMenu_Insert)};
     }
     // Checks the row menu of one cell of each list kind on the sheet (the
     // cells with a pop-up menu that the cursor can take) and records the
@@ -96,7 +104,7 @@ protected:
                 const Offer offer = OpenRowMenu(sheet, col, row, rowMenu);
                 if (!rowMenu) continue;
                 const bool deletable = kDeletableKinds.count(kind) != 0;
-                EXPECT_EQ(ToText(offer), ToText({deletable, deletable}));
+                EXPECT_EQ(ToText(offer), ToText({kClearableKinds.count(kind) != 0, deletable, deletable}));
                 if (mainSheet) {
                     EXPECT_EQ(ToText(EditMenuOffer()), ToText(offer)) << "the Edit menu";
                 }
@@ -122,7 +130,7 @@ protected:
     std::map<int, bool> met;
 };
 
-TEST_F(RowMenus, EveryListSheetOffersDeleteAndInsertExactlyWhereItsRowsCanBeDeletedAndInserted)
+TEST_F(RowMenus, EveryListSheetOffersClearDeleteAndInsertExactlyWhereTheyChangeItsRows)
 {
     for (int modelType : {indMain::ModelTypeLmr, indMain::ModelTypePmr}) {
         const std::string model = modelType == indMain::ModelTypeLmr ? "LMR" : "PMR";
