@@ -326,8 +326,16 @@ std::string ProgramFixture::LabelText(int label, int index)
 void ProgramFixture::ClickCell(int col, int row)
 {
     cuiGrid& grid = Grid();
-    if (col >= grid.FixedCols() && (col < grid.LeftCol() || col > grid.LastVisibleCol())) grid.SetLeftCol(col);
-    if (row >= grid.FixedRows() && (row < grid.TopRow() || row > grid.LastVisibleRow())) grid.SetTopRow(row);
+    // Scrolled so that the middle of the cell is in view: the last column
+    // or row in view may show only in part.
+    auto middleOutOfView = [&] {
+        const plat::Rect r = grid.GetCellRect(col, row);
+        return (r.left + r.right) / 2 >= grid.ClientWidth() || (r.top + r.bottom) / 2 >= grid.ClientHeight();
+    };
+    if (col >= grid.FixedCols() && (col < grid.LeftCol() || col > grid.LastVisibleCol() || middleOutOfView()))
+        grid.SetLeftCol(col);
+    if (row >= grid.FixedRows() && (row < grid.TopRow() || row > grid.LastVisibleRow() || middleOutOfView()))
+        grid.SetTopRow(row);
     const plat::Rect r = grid.GetCellRect(col, row);
     plat::ClickAt(grid, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
 }

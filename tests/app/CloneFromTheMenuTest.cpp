@@ -317,6 +317,17 @@ TEST_F(CloneFromTheMenu, EveryErrorTheCheckMarksShowsOnItsPageWhereAChangeLetsTh
              });
          },
          Mend::Type, "1"},
+        {"multisite individual ID list of a channel", Lmr,
+         [&] {
+             SetIndListCount(3, 32);
+             SetMultisiteBank(1, 1);
+             SetBankChannelCount(1, 1);
+             item(1, 1, [](datCh& c) {
+                 c.ZephUnit = 5;
+                 c.MsIndList = kPastTheList;
+             });
+         },
+         Mend::Type, "1"},
         {"divert to a channel in a last LTR bank", Lmr, lastBankDivert(SetLtrBank, kLtrRepeaters), Mend::None},
         {"divert to a channel in a last ZEPH bank", Lmr, lastBankDivert(SetZephBank, kZephRepeaters), Mend::None},
         {"divert to a channel in a last multisite bank", Lmr, lastBankDivert(SetMultisiteBank, 0), Mend::None},
