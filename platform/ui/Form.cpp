@@ -11,6 +11,7 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QMoveEvent>
 #include <QMenuBar>
@@ -19,8 +20,14 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <utility>
 
 namespace plat {
+
+namespace {
+// The form the keyboard belongs to (Form.h), or null.
+Form* g_keyboardOwner = nullptr;
+} // namespace
 
 // The form's window: passes resizing, closing and activation to the form.
 class FormWindow : public QWidget {
@@ -57,6 +64,26 @@ protected:
             GuardHandler([this, active] { form->HandleActivation(active); });
         }
     }
+    void hideEvent(QHideEvent* event) override
+    {
+        QWidget::hideEvent(event);
+        if (form != nullptr) GuardHandler([this] { form->WindowHidden(); });
+    }
+};
+
+// Sees every mouse button that goes down in the program, before the widget
+// under it: the keyboard goes to that form.
+class ClickWatcher : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick) return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        auto* window = widget != nullptr ? dynamic_cast<FormWindow*>(widget->window()) : nullptr;
+        if (window != nullptr && window->form != nullptr && window->isEnabled())
+            GuardHandler([window] { window->form->ClickedIn(); });
+        return false;
+    }
 };
 
 // Watches the keys of the form's widgets and runs its deferred release.
@@ -71,8 +98,13 @@ protected:
         if (event->type() == QEvent::ShortcutOverride) {
             // Asked before a key becomes a shortcut, of the focus widget.
             auto* widget = qobject_cast<QWidget*>(watched);
-            if (widget != nullptr && widget == form->m_window->focusWidget())
-                GuardHandler([&] { form->BeforeMenuKey(widget, *static_cast<QKeyEvent*>(event)); });
+            if (widget == nullptr || widget != form->m_window->focusWidget()) return false;
+            if (form->KeyboardElsewhere() != nullptr) {
+                // No shortcut of this window: the key goes on as typed.
+                event->accept();
+                return true;
+            }
+            GuardHandler([&] { form->BeforeMenuKey(widget, *static_cast<QKeyEvent*>(event)); });
             return false;
         }
         if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
@@ -83,6 +115,10 @@ protected:
         QWidget* focus = form->m_window->focusWidget();
         if (focus != nullptr ? widget != focus : widget != form->m_window) return false;
         const auto& key = *static_cast<QKeyEvent*>(event);
+        if (Form* owner = form->KeyboardElsewhere()) {
+            GuardHandler([&] { owner->TakeKeyFromElsewhere(key); });
+            return true;
+        }
         if (!form->OwnsStroke(key, widget)) return true;
         if (event->type() != QEvent::KeyPress || !widget->isEnabled()) return false; // a disabled form takes no keys
         const bool repeat = form->m_strokes.LastWasRepeat();
@@ -104,6 +140,13 @@ Form::Form(Component* owner)
     m_host = new FormHost(this);
     WatchKeys(m_window);
     WatchKeys(m_client);
+    static ClickWatcher* clicks = [] {
+        auto* watcher = new ClickWatcher();
+        watcher->setParent(qApp); // goes with the application
+        qApp->installEventFilter(watcher);
+        return watcher;
+    }();
+    (void)clicks;
     ApplyWindowFlags();
     ResizeWindow(320, 240);
 }
@@ -112,6 +155,7 @@ Form::~Form()
 {
     m_destroying = true;
     *m_alive = false;
+    if (g_keyboardOwner == this) g_keyboardOwner = nullptr;
     if (m_loop != nullptr) m_loop->exit();
     MainFormGone(this);
     if (OnDestroy) {
@@ -378,6 +422,7 @@ void Form::SetVisible(bool visible)
         return;
     }
     if (m_window->isVisible()) {
+        TakeKeyboard();
         BringToFront(m_window);
         return;
     }
@@ -397,6 +442,7 @@ void Form::SetVisible(bool visible)
     }
     ApplySizeLimits();
     LayoutWindow();
+    TakeKeyboard();
     BringToFront(m_window);
     if (OnShow) OnShow();
 }
@@ -534,6 +580,7 @@ void Form::PassMenuKeyToOwner(const QKeyEvent& event)
     // window has then let go of the keyboard (a pop-up editor commits or
     // cancels as it does when it loses activation).
     owner->m_pendingMenuKey = key;
+    owner->TakeKeyboard();
     owner->m_window->activateWindow();
 }
 
@@ -548,6 +595,23 @@ void Form::OpenPendingMenu()
 void Form::HandleActivation(bool active)
 {
     if (!active) m_strokes.Clear();
+    bool reactivated = false;
+    if (active) {
+        m_awaitingActivation = false;
+        reactivated = std::exchange(m_deactivationHeld, false);
+        // The window manager activated this form on its own: the keyboard
+        // follows it, unless it belongs to a form that has yet to become
+        // active or to a pop-up (whose deactivation comes after this).
+        Form* owner = g_keyboardOwner;
+        if (owner == nullptr || !(owner->m_awaitingActivation || owner->IsShownPopup())) g_keyboardOwner = this;
+    } else if (KeepsKeyboardThroughDeactivation()) {
+        m_deactivationHeld = true;
+        return;
+    } else if (g_keyboardOwner != nullptr && g_keyboardOwner->m_deactivationHeld &&
+               dynamic_cast<FormWindow*>(QApplication::activeWindow()) == nullptr) {
+        // The activation leaves the program's forms.
+        g_keyboardOwner->DeactivateHeldLater();
+    }
     if (active && m_pendingMenuKey != 0) {
         // After the focus has come back to its control.
         std::weak_ptr<bool> alive = m_alive;
@@ -559,10 +623,85 @@ void Form::HandleActivation(bool active)
             Qt::QueuedConnection);
     }
     if (active) {
-        if (OnActivate) OnActivate();
+        // A deactivation that was never reported has no activation to end.
+        if (!reactivated && OnActivate) OnActivate();
     } else {
         if (OnDeactivate) OnDeactivate();
     }
+}
+
+void Form::TakeKeyboard(bool deactivatePreviousAtOnce)
+{
+    Form* previous = g_keyboardOwner;
+    g_keyboardOwner = this;
+    m_awaitingActivation = !m_window->isActiveWindow();
+    if (previous == nullptr || previous == this) return;
+    previous->m_awaitingActivation = false;
+    if (deactivatePreviousAtOnce)
+        previous->DeactivateHeld();
+    else
+        previous->DeactivateHeldLater();
+}
+
+Form* Form::KeyboardElsewhere() const
+{
+    Form* owner = g_keyboardOwner;
+    if (owner == nullptr || owner == this) return nullptr;
+    const QWidget* window = owner->m_window;
+    if (!window->isVisible() || !window->isEnabled() || window->isActiveWindow()) return nullptr;
+    return owner->m_awaitingActivation || owner->m_deactivationHeld ? owner : nullptr;
+}
+
+void Form::TakeKeyFromElsewhere(const QKeyEvent& event)
+{
+    QWidget* focus = m_window->focusWidget();
+    QKeyEvent key(event.type(), event.key(), event.modifiers(), event.nativeScanCode(), event.nativeVirtualKey(),
+                  event.nativeModifiers(), event.text(), event.isAutoRepeat(), event.count());
+    key.setTimestamp(event.timestamp());
+    QCoreApplication::sendEvent(focus != nullptr ? focus : m_window, &key);
+}
+
+bool Form::IsShownPopup() const { return m_borderStyle == bsNone && m_window->isVisible(); }
+
+bool Form::KeepsKeyboardThroughDeactivation() const
+{
+    if (g_keyboardOwner != this || !IsShownPopup()) return false;
+    const auto* active = dynamic_cast<FormWindow*>(QApplication::activeWindow());
+    return active != nullptr && active != m_window && active->form != nullptr;
+}
+
+void Form::DeactivateHeld()
+{
+    if (!m_deactivationHeld) return;
+    m_deactivationHeld = false;
+    if (!m_window->isActiveWindow() && OnDeactivate) OnDeactivate();
+}
+
+void Form::DeactivateHeldLater()
+{
+    if (!m_deactivationHeld) return;
+    std::weak_ptr<bool> alive = m_alive;
+    QMetaObject::invokeMethod(
+        m_host,
+        [this, alive] {
+            if (!alive.expired()) GuardHandler([this] { DeactivateHeld(); });
+        },
+        Qt::QueuedConnection);
+}
+
+void Form::ClickedIn()
+{
+    // The user chose this window: a pop-up that kept the keyboard through
+    // the window manager's moves is deactivated before the click goes on.
+    if (g_keyboardOwner != this) TakeKeyboard(true);
+}
+
+void Form::WindowHidden()
+{
+    m_awaitingActivation = false;
+    if (g_keyboardOwner == this) g_keyboardOwner = nullptr;
+    // A hidden pop-up can never become active again.
+    DeactivateHeldLater();
 }
 
 Button* Form::FindButton(bool cancel) const

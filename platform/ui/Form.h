@@ -22,6 +22,20 @@
 // A key stroke belongs to the window where its key went down: the repeats
 // and the release of a key that went down elsewhere (on a dialog or message
 // box that it closed) never reach this form's controls.
+//
+// The keyboard belongs to the form that the program showed or activated
+// last, or that the user last pressed a mouse button in, from that moment
+// on. The window system hands the activation over only a moment later, and
+// a window manager may move it away and back while it settles the focus of
+// a new window: keys that arrive at another form of the program meanwhile
+// go to the form that the keyboard belongs to, in the order they were
+// typed, until it has been active once. A borderless form (a pop-up) keeps
+// the keyboard after that as well: while the activation stands on another
+// form of the program that neither the user nor the program chose, the keys
+// arriving there are the pop-up's, and it is not deactivated (OnDeactivate)
+// until the user presses a mouse button in another form, the program shows
+// or activates another window, the activation leaves the program's forms
+// or the pop-up is hidden.
 #include "platform/ui/Control.h"
 #include "platform/ui/KeyStrokes.h"
 
@@ -148,6 +162,7 @@ public:
 private:
     friend class FormHost;
     friend class FormWindow;
+    friend class ClickWatcher;
     friend class MainMenu;
 
     void ApplyWindowFlags();
@@ -181,6 +196,25 @@ private:
     void OpenPendingMenu();
     void HandleActivation(bool active);
     void EndModal();
+    // The keyboard belongs to this form from now on (see above); a pop-up
+    // that kept it through a deactivation is deactivated now, or once the
+    // program is back in its message loop.
+    void TakeKeyboard(bool deactivatePreviousAtOnce = false);
+    // The form that a key arriving here belongs to, when not this one.
+    Form* KeyboardElsewhere() const;
+    // A key that arrived at another form, to the control that has (or will
+    // get) the focus here.
+    void TakeKeyFromElsewhere(const QKeyEvent& event);
+    // A borderless form on the screen.
+    bool IsShownPopup() const;
+    // This form lost the activation to another form of the program that
+    // neither the user nor the program chose: it keeps the keyboard.
+    bool KeepsKeyboardThroughDeactivation() const;
+    void DeactivateHeld();
+    void DeactivateHeldLater();
+    // The user pressed a mouse button in this form.
+    void ClickedIn();
+    void WindowHidden();
 
     QWidget* m_window;
     QWidget* m_client;
@@ -203,6 +237,8 @@ private:
     KeyStrokes m_strokes;
     bool m_releasing = false;
     bool m_destroying = false;
+    bool m_awaitingActivation = false; // the keyboard is this form's, the activation not yet
+    bool m_deactivationHeld = false;   // a deactivation not reported (KeepsKeyboardThroughDeactivation)
 };
 
 } // namespace plat

@@ -16,6 +16,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
 
 #include <cstdio>
 
@@ -181,45 +182,113 @@ std::function<void(Form&)> ScopedDialogScript::TakeDriver(const std::string& cap
 
 // ---- keys ----
 
-void SendKey(Form& form, int virtualKey, ShiftState shift)
+namespace {
+// The text a key stroke types.
+QString TextOfKey(int virtualKey, ShiftState shift)
+{
+    switch (virtualKey) {
+    case VK_RETURN: return QStringLiteral("\r");
+    case VK_ESCAPE: return QString(QChar(27));
+    case VK_BACK: return QString(QChar(8));
+    case VK_TAB: return QStringLiteral("\t");
+    case VK_SPACE: return QStringLiteral(" ");
+    default: break;
+    }
+    if (virtualKey >= 'A' && virtualKey <= 'Z') {
+        if (shift.Has(ssCtrl)) return QString(QChar(virtualKey - 'A' + 1));
+        return QString(QChar(shift.Has(ssShift) ? virtualKey : virtualKey - 'A' + 'a'));
+    }
+    if (virtualKey >= '0' && virtualKey <= '9' && !shift.Has(ssCtrl)) return QString(QChar(virtualKey));
+    return {};
+}
+
+int QtKeyOrThrow(int virtualKey, const char* caller)
 {
     const int qtKey = QtKeyOf(virtualKey);
-    if (qtKey == 0) throw std::invalid_argument("SendKey: no such key " + std::to_string(virtualKey));
-    QString text;
-    switch (virtualKey) {
-    case VK_RETURN: text = QStringLiteral("\r"); break;
-    case VK_ESCAPE: text = QString(QChar(27)); break;
-    case VK_BACK: text = QString(QChar(8)); break;
-    case VK_TAB: text = QStringLiteral("\t"); break;
-    case VK_SPACE: text = QStringLiteral(" "); break;
-    default:
-        if (virtualKey >= 'A' && virtualKey <= 'Z') {
-            if (shift.Has(ssCtrl))
-                text = QString(QChar(virtualKey - 'A' + 1));
-            else
-                text = QString(QChar(shift.Has(ssShift) ? virtualKey : virtualKey - 'A' + 'a'));
-        } else if (virtualKey >= '0' && virtualKey <= '9' && !shift.Has(ssCtrl)) {
-            text = QString(QChar(virtualKey));
-        }
-        break;
-    }
-    SendStroke(form, qtKey, ModifiersOf(shift), text);
+    if (qtKey == 0) throw std::invalid_argument(std::string(caller) + ": no such key " + std::to_string(virtualKey));
+    return qtKey;
 }
+
+// Press and release posted to the form's window, delivered as the window
+// system delivers keys: to the window's focus control of that moment.
+void PostStroke(Form& form, int qtKey, Qt::KeyboardModifiers modifiers, const QString& text)
+{
+    form.Widget()->winId();
+    QWindow* window = form.Widget()->windowHandle();
+    QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, qtKey, modifiers, text));
+    QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyRelease, qtKey, modifiers, text));
+}
+} // namespace
+
+void SendKey(Form& form, int virtualKey, ShiftState shift)
+{
+    SendStroke(form, QtKeyOrThrow(virtualKey, "SendKey"), ModifiersOf(shift), TextOfKey(virtualKey, shift));
+}
+
+void QueueKey(Form& form, int virtualKey, ShiftState shift)
+{
+    PostStroke(form, QtKeyOrThrow(virtualKey, "QueueKey"), ModifiersOf(shift), TextOfKey(virtualKey, shift));
+}
+
+namespace {
+// The key and text of a typed character.
+struct TypedStroke {
+    int qtKey = Qt::Key_unknown;
+    Qt::KeyboardModifiers modifiers;
+    QString text;
+};
+
+TypedStroke StrokeOf(char32_t ch)
+{
+    TypedStroke stroke;
+    stroke.text = QString::fromUcs4(&ch, 1);
+    if (ch >= 'a' && ch <= 'z') {
+        stroke.qtKey = static_cast<int>(ch - 'a' + 'A');
+    } else if (ch >= 'A' && ch <= 'Z') {
+        stroke.qtKey = static_cast<int>(ch);
+        stroke.modifiers = Qt::ShiftModifier;
+    } else if (ch >= 32 && ch < 127) {
+        stroke.qtKey = static_cast<int>(ch); // Qt's codes of printable ASCII keys
+    } else if (ch == '\r') {
+        stroke.qtKey = Qt::Key_Return;
+    } else if (ch == 27) {
+        stroke.qtKey = Qt::Key_Escape;
+    }
+    return stroke;
+}
+} // namespace
 
 void TypeText(Form& form, const std::string& text)
 {
     for (char32_t ch : ToQString(text).toUcs4()) {
-        int qtKey = Qt::Key_unknown;
-        Qt::KeyboardModifiers modifiers;
-        if (ch >= 'a' && ch <= 'z') {
-            qtKey = static_cast<int>(ch - 'a' + 'A');
-        } else if (ch >= 'A' && ch <= 'Z') {
-            qtKey = static_cast<int>(ch);
-            modifiers = Qt::ShiftModifier;
-        } else if (ch >= 32 && ch < 127) {
-            qtKey = static_cast<int>(ch); // Qt's codes of printable ASCII keys
-        }
-        SendStroke(form, qtKey, modifiers, QString::fromUcs4(&ch, 1));
+        const TypedStroke stroke = StrokeOf(ch);
+        SendStroke(form, stroke.qtKey, stroke.modifiers, stroke.text);
+    }
+}
+
+void QueueText(Form& form, const std::string& text)
+{
+    for (char32_t ch : ToQString(text).toUcs4()) {
+        const TypedStroke stroke = StrokeOf(ch);
+        PostStroke(form, stroke.qtKey, stroke.modifiers, stroke.text);
+    }
+}
+
+void ActivateFromOutside(Form& form)
+{
+    // The form may go while the events run (a pop-up that closes).
+    QPointer<QWidget> window = form.Widget();
+    // What the window system has queued already comes first: keys, and
+    // the activation of a window the program has just shown.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    RethrowKeptException();
+    if (window.isNull()) return;
+    window->activateWindow();
+    constexpr int MaxRounds = 100; // the activation takes a round or two
+    for (int round = 0; round < MaxRounds && !window.isNull() && !window->isActiveWindow(); ++round) {
+        QCoreApplication::processEvents();
+        RethrowKeptException();
     }
 }
 

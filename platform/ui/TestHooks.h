@@ -112,8 +112,21 @@ private:
 // held; Ctrl with a letter types its control code. An exception that a
 // handler raised comes out of these calls.
 void SendKey(Form& form, int virtualKey, ShiftState shift = {});
-// Types each character of a UTF-8 text.
+// Types each character of a UTF-8 text ("\r" is Enter, "\x1b" Esc).
 void TypeText(Form& form, const std::string& text);
+// Keys typed faster than the program takes them: the strokes of the text
+// (as TypeText types them) are queued on the form's window all at once.
+// Once the program next processes messages they arrive in order, each at
+// the control of that window that has the focus when it arrives.
+void QueueText(Form& form, const std::string& text);
+// One key stroke queued likewise, as SendKey sends it.
+void QueueKey(Form& form, int virtualKey, ShiftState shift = {});
+// The window system makes the form the active window on its own, as a
+// window manager may while it settles the focus of a new window: the
+// program did not ask for it. Keys queued before arrive first; the form is
+// active when the call returns, unless it went meanwhile (a pop-up that
+// closed).
+void ActivateFromOutside(Form& form);
 
 // Mouse events on a control at client coordinates, delivered as the window
 // system delivers them (a grid's go to its cell area). The buttons held

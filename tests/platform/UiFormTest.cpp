@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <ostream>
 
@@ -500,6 +501,135 @@ TEST(UiForm, AHeldEnterSpaceOrEscPressesOneButtonOnce)
             EXPECT_EQ(next->Text(), "");
             EXPECT_EQ(next->Focused(), focusMoves);
         }
+}
+
+namespace {
+
+// A main window whose edit opens a pop-up with a field of its own on a
+// typed '+', as a cell opens its editor with a key; the pop-up's
+// deactivations are recorded, among the main edit's mouse presses.
+struct TypeAhead {
+    explicit TypeAhead(BorderStyle popupBorder = bsNone) : border(popupBorder)
+    {
+        mainEdit->OnKeyPress = [this](char32_t& ch) {
+            if (ch != '+') return;
+            ch = 0;
+            popup = new Form(&main);
+            popup->SetBorderStyle(border);
+            field = new Edit(*popup);
+            popup->OnDeactivate = [this] { seen.push_back("deactivated"); };
+            popup->Show();
+            field->SetFocus();
+        };
+        mainEdit->OnMouseDown = [this](MouseButton, ShiftState, int, int) { seen.push_back("click"); };
+        main.Show();
+        mainEdit->SetFocus();
+        ActivateFromOutside(main);
+    }
+    BorderStyle border;
+    Form main;
+    Edit* mainEdit = new Edit(main);
+    Form* popup = nullptr;
+    Edit* field = nullptr;
+    std::vector<std::string> seen;
+};
+
+// What arrives while the pop-up opens: keys queued on a window, or the
+// window manager handing the activation to a window on its own.
+struct Arrival {
+    bool popupWindow; // else the main window
+    const char* keys; // null: the activation goes to the window
+};
+
+} // namespace
+
+// Keys typed faster than the program takes them reach the pop-up that the
+// first of them opened, in order, however the window manager hands the
+// activation over meanwhile; the pop-up is deactivated only when the user
+// clicks elsewhere, and the keys typed then are the main window's again.
+TEST(UiForm, KeysTypedWhileAPopupOpensReachItHoweverTheActivationMoves)
+{
+    const struct {
+        const char* how;
+        std::vector<Arrival> arrivals;
+    } cases[] = {
+        {"all queued at once", {{false, "+abcd"}}},
+        {"the main window active again at once", {{false, "+ab"}, {false, nullptr}, {false, "cd"}}},
+        {"away and back",
+         {{false, "+a"}, {false, nullptr}, {false, "b"}, {true, nullptr}, {true, "c"}, {false, nullptr}, {false, "d"}}},
+        {"back before any key arrives", {{false, "+"}, {false, nullptr}, {true, nullptr}, {true, "abcd"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        TypeAhead t;
+        for (const Arrival& a : c.arrivals) {
+            Form& window = a.popupWindow ? *t.popup : t.main;
+            if (a.keys != nullptr)
+                QueueText(window, a.keys);
+            else
+                ActivateFromOutside(window);
+        }
+        ProcessMessages();
+        ASSERT_NE(t.popup, nullptr);
+        EXPECT_EQ(t.field->Text(), "abcd");
+        EXPECT_EQ(t.mainEdit->Text(), "");
+        EXPECT_TRUE(t.popup->Visible());
+        EXPECT_TRUE(t.seen.empty());
+
+        // A click elsewhere (the window manager activates that window
+        // first): the pop-up is deactivated before the click goes on.
+        ActivateFromOutside(t.main);
+        ClickAt(*t.mainEdit, 2, 2);
+        QueueText(t.main, "x");
+        ProcessMessages();
+        EXPECT_EQ(t.seen, (std::vector<std::string>{"deactivated", "click"}));
+        EXPECT_EQ(t.field->Text(), "abcd");
+        EXPECT_EQ(t.mainEdit->Text(), "x");
+    }
+}
+
+// Once it has been active, only a pop-up keeps the keyboard through the
+// window manager's moves; and it is deactivated when the program chooses
+// another window, when it is hidden, or when the activation leaves the
+// program's forms.
+TEST(UiForm, APopupKeepsTheKeyboardUntilAnotherWindowIsChosen)
+{
+    {
+        SCOPED_TRACE("a framed window");
+        TypeAhead t(bsSingle);
+        QueueText(t.main, "+a");
+        ActivateFromOutside(t.main);
+        QueueText(t.main, "b");
+        ProcessMessages();
+        EXPECT_EQ(t.field->Text(), "a");
+        EXPECT_EQ(t.mainEdit->Text(), "b");
+        EXPECT_EQ(t.seen, std::vector<std::string>{"deactivated"});
+    }
+    const struct {
+        const char* how;
+        std::function<void(TypeAhead&)> choose;
+    } endings[] = {
+        {"the program shows another window", [](TypeAhead& t) { (new Form(&t.main))->Show(); }},
+        {"the program activates the main window", [](TypeAhead& t) { t.main.Show(); }},
+        {"the pop-up is hidden", [](TypeAhead& t) { t.popup->Hide(); }},
+        {"a window that is no form becomes active",
+         [](TypeAhead& t) {
+             auto* other = new QWidget(t.main.Widget(), Qt::Window);
+             other->show();
+             other->activateWindow();
+         }},
+    };
+    for (const auto& e : endings) {
+        SCOPED_TRACE(e.how);
+        TypeAhead t;
+        QueueText(t.main, "+a");
+        ActivateFromOutside(t.main);
+        e.choose(t);
+        ProcessMessages();
+        ProcessMessages();
+        EXPECT_EQ(t.seen, std::vector<std::string>{"deactivated"});
+        EXPECT_EQ(t.field->Text(), "a");
+    }
 }
 
 TEST(UiForm, CharactersOfSpecialKeys)
