@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -233,6 +234,71 @@ TEST_F(SheetDraw, SpansScrolledSidewaysShowTheirTextFromTheirFirstCellInViewOrNo
     EXPECT_EQ(Others(scrolled, 3, 1, ButtonFace, White), 0) << "the long heading is cut";
 }
 
+// A heading scrolled sideways shows whole or not at all, however little of
+// its span is left in view: one that begins in a scrolling column, and one
+// that begins in the fixed column and runs on over scrolling ones.
+TEST_F(SheetDraw, AHeadingScrolledSidewaysShowsWholeOrNotAtAll)
+{
+    UseLayout("(FixedRows=2)(FixedCols=1)", "{<-(Color=clBtnFace)(Font=,,clWindowText,-13,,,)}",
+              {"{H}|{H}Scrambler|{H+}|{H}|{H}", "{H}Scrambler|{H+}|{H+}|{H+}|{H}",
+               "{WHS(Color=clWindow)}0|{WHS(Color=clWindow)}1|{WHS(Color=clWindow)}2|{WHS(Color=clWindow)}3|"
+               "{WHS(Color=clWindow)}4"});
+    form.SetClientSize(640, 200);
+    Open();
+    form.Show();
+    plat::Canvas& canvas = Grid().GetCanvas();
+    sheet->ApplyCellFont(sheet->CellAt(1, 0), canvas.GetFont());
+    const int w = canvas.TextWidth("Scrambler");
+    constexpr int fixedWidth = 30;
+    // The left and right ends of the ink in the row between two x (-1, -1
+    // without any).
+    const auto ink = [&](const QImage& shot, int row, int from, int to) {
+        const plat::Rect r = Grid().GetCellRect(0, row);
+        int left = -1, right = -1;
+        for (int x = from; x < to; ++x)
+            for (int y = r.top; y < r.bottom; ++y)
+                if (shot.pixel(x, y) != ButtonFace) {
+                    if (left < 0) left = x;
+                    right = x;
+                }
+        return std::pair{left, right};
+    };
+    const auto setWidths = [&](std::initializer_list<int> widths) {
+        int col = 0;
+        for (int width : widths) Grid().SetColWidths(col++, width);
+    };
+    // The whole heading as it shows with room to spare.
+    setWidths({fixedWidth, 2 * w, 2 * w, 2 * w, 600});
+    Grid().SetLeftCol(1);
+    const QImage roomy = Shot("sheet-heading-roomy");
+    const auto [left, right] = ink(roomy, 0, Grid().GetCellRect(1, 0).left, Grid().GetCellRect(3, 0).left);
+    ASSERT_GE(left, 0);
+    const int whole = right - left;
+
+    struct Case {
+        int row;      // the heading's row
+        int leftCol;  // scrolled to
+    } cases[] = {{0, 2}, {1, 3}};
+    for (const Case& c : cases)
+        for (int extra : {0, 1, 2, 3, 4, 6, 8, 20}) {
+            SCOPED_TRACE("row " + std::to_string(c.row) + ", " + std::to_string(extra) + " pixels to spare");
+            // The part of the span in view: column 2 alone, or the fixed
+            // column with column 3.
+            if (c.row == 0) setWidths({fixedWidth, 40, w + extra, 40, 600});
+            else setWidths({fixedWidth, 40, 40, w + extra - fixedWidth, 600});
+            Grid().SetLeftCol(c.leftCol);
+            ASSERT_EQ(Grid().LeftCol(), c.leftCol);
+            const QImage shot = Shot("sheet-heading-scrolled");
+            const int from = c.row == 0 ? Grid().GetCellRect(2, 0).left : 0;
+            const auto [l, r] = ink(shot, c.row, from, from + w + extra);
+            if (l >= 0) {
+                EXPECT_EQ(r - l, whole) << "a cut heading";
+            } else {
+                EXPECT_LT(extra, 8) << "room enough, and no heading";
+            }
+        }
+}
+
 // A text that ends in a line break (a bit field's) stands where the text
 // without it stands: the break starts no second line to centre.
 TEST_F(SheetDraw, ATextEndingInALineBreakIsDrawnAsOneLine)
@@ -318,6 +384,44 @@ TEST_F(SheetDraw, PaperPrintsColouredCellsDarkWithWhiteTextAndDrawsMarks)
     EXPECT_EQ(printer.Documents(), 1);
     sheet->SetBitmapMode(false);
     sheet->SetPrinter(nullptr);
+}
+
+// On paper a span is drawn by its first cell over its whole width, its
+// other cells adding their rules: a coloured group heading is dark over
+// every one of its columns, and a group heading's bottom rule runs under
+// all of them.
+TEST_F(SheetDraw, PaperDrawsASpansBandAndRulesOverEveryColumn)
+{
+    UseLayout("(FixedRows=2)", "{<-(Color=clWindow)(Font=,,clWindowText,-13,,,)}",
+              {"{WH(Color=clBtnFace)}Transmit power|{WH+(Color=clBtnFace)}|{WH+(Color=clBtnFace)}",
+               "{WHB}Scan|{WHB+}|{WHB+}", "{WHS}Low|{WHS}Mid|{WHS}High"});
+    Open();
+    plat::TestPrinter printer(96, 400, 200);
+    sheet->SetPrinter(&printer);
+    ASSERT_TRUE(printer.BeginDoc());
+    std::vector<plat::Rect> cells[2];
+    for (int row = 0; row < 2; ++row) {
+        int x = 0;
+        for (int col = 0; col < 3; ++col) {
+            const plat::Rect r{x, 30 * row, x + Grid().ColWidths(col), 30 * row + 24};
+            sheet->DrawCell(col, row, r);
+            cells[row].push_back(r);
+            x = r.right;
+        }
+    }
+    printer.EndDoc();
+    sheet->SetPrinter(nullptr);
+    ASSERT_EQ(printer.Pages().size(), 1u);
+    const QImage page = printer.Pages()[0].convertToFormat(QImage::Format_RGB32);
+    page.save(QString::fromStdString((qmtest::OutputDir() / "sheet-paper-spans.png").string()));
+    for (int col = 0; col < 3; ++col) {
+        SCOPED_TRACE("column " + std::to_string(col));
+        const plat::Rect& band = cells[0][size_t(col)];
+        EXPECT_EQ(page.pixel(band.right - 2, band.top + 1), qRgb(96, 96, 96)) << "the band";
+        const plat::Rect& heading = cells[1][size_t(col)];
+        EXPECT_EQ(page.pixel(heading.left + 2, heading.bottom - 1), qRgb(0, 0, 0)) << "the bottom rule";
+        EXPECT_EQ(page.pixel(heading.left + 2, heading.bottom - 2), White);
+    }
 }
 
 } // namespace
