@@ -175,6 +175,61 @@ TEST_F(SheetDraw, ScreenShowsSelectionRulesSpansTextsAndMarks)
     EXPECT_NE(shot.pixel(afterText - 3, name.bottom - 3), WarningYellow);
 }
 
+// A column fitted to its texts (a double click on its border) and a pop-up
+// list sized to its cells keep a marked text whole beside its mark: the
+// warning after a left-placed name, the error at the left edge of a
+// right-placed frequency.
+TEST_F(SheetDraw, ColumnsFittedToTheirTextsKeepAMarkedTextWholeBesideTheMark)
+{
+    UseLayout("(FixedRows=1)", "{<-(Color=clWindow)(Font=,,clWindowText,-13,,,)}",
+              {"{WH}N|{WH}F", "{WHS(%CL_Mch_Text[0])}|{WH>S(%CL_Mch_FreqR[0])}",
+               "{WHS(%CL_Mch_Text[1])}|{WH>S(%CL_Mch_FreqR[1])}"});
+    bool marks = true;
+    for (const bool popup : {false, true}) {
+        SCOPED_TRACE(popup ? "pop-up list" : "column fitted");
+        sheet = std::make_unique<cuiSheet>(&form, nullptr, 0, 0, &g_GTex, "S", &images);
+        sheet->SetPopupMode(popup);
+        sheet->SetCellHandler([&](cmcCellCapsule* c, int) {
+            c->Text = renderText(*c->Cell);
+            c->WarningMark = marks && c->Cell->Label == CL_Mch_Text && c->Cell->Index == 1;
+            c->ErrorMark = marks && c->Cell->Label == CL_Mch_FreqR && c->Cell->Index == 1;
+            return erNothing;
+        });
+        sheet->Show();
+        form.Show();
+        // Both columns narrower than any text, then sized to their cells.
+        for (int col : {0, 1}) Grid().SetColWidths(col, 10);
+        if (popup) {
+            sheet->WidenColumnsToMarks();
+        } else {
+            sheet->AutoFitColumn(0);
+            sheet->AutoFitColumn(1);
+        }
+        marks = false;
+        const QImage plain = Shot("sheet-marks-plain");
+        marks = true;
+        const QImage marked = Shot("sheet-marks");
+        for (int col : {0, 1}) {
+            const plat::Rect r = Grid().GetCellRect(col, 2);
+            // The columns where the mark changed the cell, and the ink of
+            // the text there.
+            int left = r.right, right = r.left;
+            for (int x = r.left; x < r.right - 1; ++x)
+                for (int y = r.top; y < r.bottom - 1; ++y)
+                    if (marked.pixel(x, y) != plain.pixel(x, y)) {
+                        left = std::min(left, x);
+                        right = std::max(right, x + 1);
+                    }
+            ASSERT_LT(left, right) << "column " << col << ": no mark";
+            int covered = 0;
+            for (int x = left; x < right; ++x)
+                for (int y = r.top; y < r.bottom - 1; ++y) covered += plain.pixel(x, y) != plain.pixel(r.left + 1, r.top + 1);
+            EXPECT_EQ(covered, 0) << "column " << col << ": the mark covers the text";
+        }
+        sheet.reset();
+    }
+}
+
 TEST_F(SheetDraw, ATailRepaintsWithItsCellOnlyWhenItsPassLeftItOut)
 {
     OpenDrawSheet();
