@@ -221,8 +221,8 @@ TEST_F(EveryPage, AMarkedCellShowsItsWidestTextWholeBesideTheMark)
     };
     int started = -1;
     std::map<int, std::string> sheetOf; // the first sheet with a cell of the label in view
-    plat::Form form;
-    form.SetClientSize(1200, 700);
+    plat::Form window;
+    window.SetClientSize(1200, 700);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.modelType == Lmr ? "LMR " : "PMR ") + CellLabelName(c.label) + " \"" + c.text + "\"");
         if (started != c.modelType) {
@@ -232,7 +232,7 @@ TEST_F(EveryPage, AMarkedCellShowsItsWidestTextWholeBesideTheMark)
             std::vector<std::string> specs = TreePages(int(apptest::BankTypes(c.modelType).size()));
             for (const std::string& spec : Main().PrintAllSheets()) specs.push_back(spec);
             for (const std::string& spec : specs) {
-                const std::unique_ptr<cuiSheet> sheet = Main().CreateSheet(&form, spec);
+                const std::unique_ptr<cuiSheet> sheet = Main().CreateSheet(&window, spec);
                 sheet->Show();
                 const cuiGrid& grid = *sheet->Grid();
                 for (int row = 0; row < grid.RowCount(); ++row)
@@ -289,9 +289,9 @@ TEST_F(EveryPage, AMarkedCellShowsItsWidestTextWholeBesideTheMark)
         // On screen: the cell scrolled to the top left.
         {
             int col = 0, row = 0;
-            std::unique_ptr<cuiSheet> sheet = build(form, nullptr, col, row);
+            std::unique_ptr<cuiSheet> sheet = build(window, nullptr, col, row);
             ASSERT_TRUE(sheet);
-            form.Show();
+            window.Show();
             cuiGrid& grid = *sheet->Grid();
             const auto shot = [&] {
                 if (col >= grid.FixedCols()) grid.SetLeftCol(col);
