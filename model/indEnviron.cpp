@@ -136,6 +136,11 @@ bool indEnviron::LoadValues()
     if (!readInt(SecWindow, "Width", Width)) return false;
     if (!readInt(SecWindow, "Height", Height)) return false;
     if (!readInt(SecWindow, "SplitterV", SplitterV)) return false;
+    // Files of earlier versions have no such value (nor does a missing one
+    // reset the settings): they kept a width the user never set as the
+    // default width.
+    const std::optional<int32_t> set = m_store.ReadInt(SecWindow, SplitterVSetName);
+    SplitterVSet = (set ? *set != 0 : SplitterV != DefaultSplitterV) ? 1 : 0;
 
     if (!readInt(SecSetup, "ModelType", ModelType)) return false;
     if (!readInt(SecSetup, "Language", Language)) return false;
@@ -164,6 +169,7 @@ void indEnviron::SetDefaults()
     Left = (m_screenWidth - Width) / 2;
     Top = static_cast<int32_t>((m_screenHeight - Height) * 0.3);
     SplitterV = DefaultSplitterV;
+    SplitterVSet = 0;
     ModelType = 0;
     Language = 0;
     MakerWord = DefaultMakerWord;
@@ -189,6 +195,7 @@ void indEnviron::Save()
     m_store.WriteInt(SecWindow, "Width", Width);
     m_store.WriteInt(SecWindow, "Height", Height);
     m_store.WriteInt(SecWindow, "SplitterV", SplitterV);
+    m_store.WriteInt(SecWindow, SplitterVSetName, SplitterVSet);
 
     m_store.WriteInt(SecSetup, "ModelType", ModelType);
     for (const dst_EditFormPos& p : m_editForms) {

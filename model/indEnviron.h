@@ -41,6 +41,9 @@ public:
     static constexpr int RecentCapacity = 10;
     // The width of the tree panel until the user sets another.
     static constexpr int32_t DefaultSplitterV = 200;
+    // The name of the value, beside SplitterV, that tells whether the user
+    // set the tree panel's width (1) or never did (0).
+    static constexpr const char* SplitterVSetName = "SplitterV Set";
     static constexpr const char* RefusalText = "Application Error. Check to see if application already running.";
 
     // Takes the instance lock of the given name; when this instance may
@@ -107,6 +110,7 @@ public:
     int32_t Width = 0;
     int32_t Height = 0;
     int32_t SplitterV = 0;           // width of the tree panel
+    int32_t SplitterVSet = 0;        // 1: SplitterV is a width the user set; 0: never set
     int32_t ModelType = 0;           // 0 LMR, 1 PMR
     int32_t Language = 0;            // line of the language list
     int32_t PriorityRemoval = 1;     // fixed options

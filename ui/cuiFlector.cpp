@@ -73,6 +73,7 @@ void cuiFlector::Build(const cmcCellCapsule& origin, int focusLabel, int focusIn
     });
     m_sheet->SetPopupMode(true);
     m_sheet->Show();
+    m_sheet->WidenColumnsToMarks();
 
     FitToCells();
     m_sheet->ScrollHome();

@@ -85,7 +85,7 @@ void cuiMain::BuildMainWindow(plat::Form& form, plat::ImageList& treeImages, pla
     BuildTree();
     const int splitter = g_Environ != nullptr ? g_Environ->SplitterV : 0;
     m_leftPanel->SetWidth(splitter < m_splitter->MinSize() ? MinPanelWidth : splitter);
-    m_treeWidthSet = splitter != indEnviron::DefaultSplitterV;
+    m_treeWidthSet = g_Environ == nullptr || g_Environ->SplitterVSet != 0;
     if (!m_treeWidthSet) FitTreePanel(form);
     m_splitter->OnMoved = [this] { m_treeWidthSet = true; };
 
@@ -242,8 +242,10 @@ void cuiMain::OnFormCloseQuery(bool& canClose)
         g_Environ->Height = bounds.Height();
         // A width the user never set is no setting: the next start fits
         // the panel to its window again.
-        if (m_leftPanel != nullptr)
+        if (m_leftPanel != nullptr) {
             g_Environ->SplitterV = m_treeWidthSet ? m_leftPanel->Width() : indEnviron::DefaultSplitterV;
+            g_Environ->SplitterVSet = m_treeWidthSet ? 1 : 0;
+        }
     }
 }
 

@@ -139,9 +139,8 @@ int cuiSheet::FullHeight() const
     return m_parent->Height() + sum - m_grid->ClientHeight();
 }
 
-std::string cuiSheet::RenderedText(int col, int row)
+void cuiSheet::Render(int col, int row, cmcCellCapsule& capsule)
 {
-    cmcCellCapsule capsule;
     capsule.Owner = m_grid;
     capsule.Cell = &CellAt(col, row);
     capsule.Parent = m_origin.get();
@@ -149,6 +148,12 @@ std::string cuiSheet::RenderedText(int col, int row)
     capsule.Printing = m_printerCanvas != nullptr;
     capsule.Sheet = this;
     RunHandler(&capsule, 0);
+}
+
+std::string cuiSheet::RenderedText(int col, int row)
+{
+    cmcCellCapsule capsule;
+    Render(col, row, capsule);
     return capsule.Text;
 }
 

@@ -151,6 +151,10 @@ public:
     // show now (a window that shows data of varying length sizes itself to
     // them); never narrows one.
     void WidenColumnsToTexts();
+    // Widens every column that cannot show the text of one of its marked
+    // cells whole beside the mark (a pop-up list, whose cells all show at
+    // once); never narrows one.
+    void WidenColumnsToMarks();
     // The widths of columns shown side by side, in this order, with the
     // cells of the rows given (every row when empty): each column's own,
     // and where the part of a span among them is narrower than the span's
@@ -232,8 +236,13 @@ public:
     void DeleteColumnWidths();
     void OnGridColWidthsChanged();
     void AutoFitColumn(int col);
-    // The width that shows the widest text of a column, margin included.
+    // The width that shows the widest text of a column, margin included,
+    // and the text of a marked cell whole beside its mark.
     int WidestTextWidth(int col);
+    // The width a cell's column needs to show the text the engine gave it
+    // (shown) whole beside its mark, both placed as DrawCell places them;
+    // 0 for a cell that shows no mark.
+    int MarkedTextWidth(int col, int row, const cmcCellCapsule& shown);
 
     // ---- drawing ----
     void DrawCell(int col, int row, const plat::Rect& rect);
@@ -302,6 +311,8 @@ protected:
     static std::string ColumnWidthPath(const std::string& sub);
     void ClampColumnWidths(int limit);
     std::string RenderedText(int col, int row);
+    // Runs the cell's handler to render it, as the sheet draws it.
+    void Render(int col, int row, cmcCellCapsule& capsule);
     CellExecResult RunHandler(cmcCellCapsule* capsule, int notify);
     void FreePopupCuiMenu();
     void ReplyCurrentCell(const dst_Event* event);

@@ -63,6 +63,27 @@ void DrawRules(plat::Canvas& canvas, const cmcCellObj& cell, bool rightRule, boo
         canvas.FillRect({rect.right - 1, rect.top + (rect.bottom - rect.top) * 7 / 10, rect.right, rect.bottom});
 }
 
+// Where a line of text w pixels wide starts in a text rectangle, by the
+// cell's horizontal placement; s scales the margin of 4 pixels.
+int LineLeft(const cmcCellObj& cell, const plat::Rect& text, int w, double s)
+{
+    int x = 0;
+    switch (cell.HorzPlacement()) {
+    case 1: x = text.left + (text.right + 1 - text.left - w) / 2; break;
+    case 2: x = static_cast<int>(text.left + (text.right + 1 - text.left - w) - 4 * s + 0.5); break;
+    default: x = static_cast<int>(text.left + 4 * s + 0.5); break;
+    }
+    return std::max(x, text.left);
+}
+
+// Where a cell's mark goes: the place the engine gave, or by the cell's
+// placement (at the left edge of a right-placed cell, else after the text).
+int MarkPlaceOf(const cmcCellObj& cell, int place)
+{
+    if (place != mpByPlacement) return place;
+    return cell.HorzPlacement() == 2 ? mpLeftEdge : mpAfterText;
+}
+
 } // namespace
 
 void cuiSheet::ComputeSelectionColors()
@@ -227,13 +248,7 @@ void cuiSheet::DrawCell(int col, int row, const plat::Rect& rect)
         const std::string_view line = rest.substr(0, end);
         const plat::Size lineExtent = canvas.TextExtent(line);
         const int w = lineExtent.cx;
-        int x = 0;
-        switch (cell.HorzPlacement()) {
-        case 1: x = text.left + (text.right + 1 - text.left - w) / 2; break;
-        case 2: x = static_cast<int>(text.left + (text.right + 1 - text.left - w) - 4 * s + 0.5); break;
-        default: x = static_cast<int>(text.left + 4 * s + 0.5); break;
-        }
-        x = std::max(x, text.left);
+        const int x = LineLeft(cell, text, w, s);
         if (text.left + w + 1 < text.right) {
             canvas.TextOut(x, y, line);
         } else {
@@ -249,8 +264,7 @@ void cuiSheet::DrawCell(int col, int row, const plat::Rect& rect)
     if (m_images != nullptr && (m_drawCapsule.ErrorMark || m_drawCapsule.WarningMark)) {
         const int m = paper ? rect.Height() / 2 : m_images->Width();
         const int f = m / 8;
-        int place = m_drawCapsule.MarkPlace;
-        if (place == mpByPlacement) place = cell.HorzPlacement() == 2 ? mpLeftEdge : mpAfterText;
+        const int place = MarkPlaceOf(cell, m_drawCapsule.MarkPlace);
         int x = rect.left + f;
         if (place != mpLeftEdge) {
             const int x0 = rect.right - m - 1;
@@ -297,4 +311,52 @@ void cuiSheet::DrawCell(int col, int row, const plat::Rect& rect)
     if (!paper) NotePainted(col, row);
     if (col + 1 < m_colCount && (CellAt(col + 1, row).FlagsB & cmcCellObj::LetterT) != 0 && !paper)
         InvalidateTail(col + 1, row);
+}
+
+int cuiSheet::MarkedTextWidth(int col, int row, const cmcCellCapsule& shown)
+{
+    if (m_images == nullptr || (!shown.ErrorMark && !shown.WarningMark) || !HasSlots()) return 0;
+    // A span lays its text out over its cells: no one column holds it.
+    const cmcCellObj& cell = CellAt(col, row);
+    if ((cell.FlagsA & cmcCellObj::LetterPlus) != 0 ||
+        (col + 1 < m_colCount && (CellAt(col + 1, row).FlagsA & cmcCellObj::LetterPlus) != 0))
+        return 0;
+    const bool paper = m_printerCanvas != nullptr;
+    plat::Canvas& canvas = *MeasureCanvas();
+    ApplyCellFont(cell, canvas.GetFont());
+    std::string text = shown.Text;
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    const int w = MultiLineTextExtent(canvas, text).cx;
+    const double s = paper ? m_scale : 1.0;
+    const int height = m_grid->RowHeights(row);
+    const int m = paper ? height / 2 : m_images->Width();
+    const int f = m / 8;
+    const int place = MarkPlaceOf(cell, shown.MarkPlace);
+    // The narrowest width where DrawCell writes the widest line whole and
+    // draws the mark clear of it: right of it (from the right edge back, or
+    // after the text), or left of it (from the left edge on). None where
+    // the text keeps to the mark's side whatever the width (a left-placed
+    // text with its mark at the left edge, a right-placed one with its mark
+    // after it).
+    const int widest = w + 2 * (m + f) + static_cast<int>(8 * s + 0.5) + 2;
+    for (int width = w; width < widest; ++width) {
+        const plat::Rect r{0, 0, width, height};
+        const int left = LineLeft(cell, r, w, s);
+        if (left + w + 1 >= width) continue;
+        if (place == mpLeftEdge ? left >= f + m : left + w <= width - m - 1) return width;
+    }
+    return 0;
+}
+
+void cuiSheet::WidenColumnsToMarks()
+{
+    if (m_images == nullptr || !HasSlots()) return;
+    for (int row = m_grid->FixedRows(); row < m_grid->RowCount(); ++row)
+        for (int col = 0; col < m_colCount; ++col) {
+            if (m_grid->ColWidths(col) < 1 || CellAt(col, row).Label == CL_NoLabel) continue;
+            cmcCellCapsule shown;
+            Render(col, row, shown);
+            const int width = MarkedTextWidth(col, row, shown);
+            if (width > m_grid->ColWidths(col)) m_grid->SetColWidths(col, width);
+        }
 }

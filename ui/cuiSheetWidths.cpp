@@ -165,7 +165,10 @@ int cuiSheet::WidestTextWidth(int col)
             if (col + 1 < m_colCount && (CellAt(col + 1, row).FlagsA & cmcCellObj::LetterPlus) != 0) continue;
             text = cell.GetText();
         } else {
-            text = RenderedText(col, row);
+            cmcCellCapsule shown;
+            Render(col, row, shown);
+            width = std::max(width, MarkedTextWidth(col, row, shown));
+            text = shown.Text;
         }
         ApplyCellFont(cell, canvas.GetFont());
         const int textWidth = text.empty() ? 0 : MultiLineTextExtent(canvas, text).cx;

@@ -48,10 +48,10 @@ public:
         viewport()->setAutoFillBackground(false);
         viewport()->setMouseTracking(true);
         connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
-            if (grid != nullptr && !syncing) GuardHandler([&] { grid->SetLeftCol(value); });
+            if (grid != nullptr && !syncing) GuardHandler([&] { grid->ScrollToPosition(true, value); });
         });
         connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
-            if (grid != nullptr && !syncing) GuardHandler([&] { grid->SetTopRow(value); });
+            if (grid != nullptr && !syncing) GuardHandler([&] { grid->ScrollToPosition(false, value); });
         });
     }
 
@@ -222,6 +222,28 @@ int SumOf(const std::vector<int>& sizes, int from, int to)
     int sum = 0;
     for (int i = from; i < to; ++i) sum += sizes[static_cast<size_t>(i)];
     return sum;
+}
+
+// The scroll bars count the cells that show (size above 0): each of their
+// steps moves the view by one such cell, never by a hidden one that would
+// leave the view as it was. The position of a first scrolling cell is the
+// number of cells that show from `first` up to it.
+int ShownBetween(const std::vector<int>& sizes, int from, int to)
+{
+    int count = 0;
+    for (int i = std::max(0, from); i < to && i < static_cast<int>(sizes.size()); ++i)
+        count += sizes[static_cast<size_t>(i)] > 0 ? 1 : 0;
+    return count;
+}
+
+// The first scrolling cell of a scroll bar position: the first index from
+// `first` on with `position` cells that show before it.
+int IndexOfPosition(const std::vector<int>& sizes, int first, int position)
+{
+    int index = first;
+    for (int shown = 0; shown < position && index < static_cast<int>(sizes.size()); ++index)
+        shown += sizes[static_cast<size_t>(index)] > 0 ? 1 : 0;
+    return index;
 }
 
 } // namespace
@@ -425,14 +447,16 @@ void DrawGrid::ClampTopLeft()
     m_leftCol = left;
     m_topRow = top;
     view->syncing = true;
+    // In positions of cells that show (ShownBetween); a page is the cells
+    // wholly in view.
     QScrollBar* hBar = view->horizontalScrollBar();
-    hBar->setRange(m_fixedCols, std::max(m_fixedCols, maxLeft));
-    hBar->setPageStep(std::max(1, LastVisibleCol() - m_leftCol));
-    hBar->setValue(m_leftCol);
+    hBar->setRange(0, ShownBetween(m_colWidths, m_fixedCols, maxLeft));
+    hBar->setPageStep(std::max(1, ShownBetween(m_colWidths, m_leftCol, LastVisibleCol())));
+    hBar->setValue(ShownBetween(m_colWidths, m_fixedCols, m_leftCol));
     QScrollBar* vBar = view->verticalScrollBar();
-    vBar->setRange(m_fixedRows, std::max(m_fixedRows, maxTop));
-    vBar->setPageStep(std::max(1, LastVisibleRow() - m_topRow));
-    vBar->setValue(m_topRow);
+    vBar->setRange(0, ShownBetween(m_rowHeights, m_fixedRows, maxTop));
+    vBar->setPageStep(std::max(1, ShownBetween(m_rowHeights, m_topRow, LastVisibleRow())));
+    vBar->setValue(ShownBetween(m_rowHeights, m_fixedRows, m_topRow));
     view->syncing = false;
 }
 
@@ -452,6 +476,12 @@ void DrawGrid::SetTopRow(int row)
     m_topRow = clamped;
     ClampTopLeft();
     View()->viewport()->update();
+}
+
+void DrawGrid::ScrollToPosition(bool horizontal, int position)
+{
+    if (horizontal) SetLeftCol(IndexOfPosition(m_colWidths, m_fixedCols, position));
+    else SetTopRow(IndexOfPosition(m_rowHeights, m_fixedRows, position));
 }
 
 int DrawGrid::LastVisibleCol() const

@@ -234,6 +234,8 @@ private:
     int MaxTopRow(int clientHeight) const;
     void Relayout();
     void ClampTopLeft();
+    // Scrolls to a position of a scroll bar (see ClampTopLeft).
+    void ScrollToPosition(bool horizontal, int position);
     void ScrollInView(int col, int row);
     void Note(int col, int row);
     void Paint(const Rect& area, bool hasFocus);

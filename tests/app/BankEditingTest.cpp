@@ -23,7 +23,9 @@
 #include "ui/cuiSheet.h"
 #include "ui/cuiTree.h"
 
+#include <QAbstractScrollArea>
 #include <QMenu>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <cstdlib>
@@ -188,6 +190,49 @@ TEST_F(BankEditing, TheWarningCheckMarksTheBankOfAFaultyChannelInTheTreeUntilItI
     Wait(cuiMain::CheckDelayMs + 2 * cuiMain::TickMs);
     EXPECT_EQ(view->Item(3)->OverlayIndex(), cuiTree::NoOverlay);
     EXPECT_TRUE(Main().CheckErrors().empty());
+}
+
+// A conventional bank hides the trunking columns in the middle of its sheet:
+// every step of the scroll bar's arrow, and every key that moves the cursor
+// along a channel, still moves the view or the cursor by a column that shows.
+TEST_F(BankEditing, ScrollingAndTheCursorStepOverTheHiddenColumnsOfABank)
+{
+    StartModel(indMain::ModelTypeLmr, true, false);
+    OpenPage(ProgramBankSheets(indMain::ModelTypeLmr).front());
+    const int zeph = ColumnOf(CL_Mch_ZEPH_Unit_Dec);
+    ASSERT_GE(zeph, 0);
+    ASSERT_EQ(Grid().ColWidths(zeph), 0) << "hidden in a conventional bank";
+    ASSERT_GT(Grid().ColWidths(zeph - 1), 0);
+    const auto firstShown = [&] {
+        int col = Grid().LeftCol();
+        while (Grid().ColWidths(col) == 0) ++col;
+        return col;
+    };
+    QScrollBar* bar = qobject_cast<QAbstractScrollArea*>(Grid().Widget())->horizontalScrollBar();
+    bar->setValue(bar->minimum());
+    int steps = 0;
+    for (int before = firstShown(); bar->value() < bar->maximum(); before = firstShown()) {
+        bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        ++steps;
+        EXPECT_GT(firstShown(), before) << "step " << steps;
+    }
+    EXPECT_GT(firstShown(), zeph) << "scrolled past the hidden columns";
+
+    // The cursor along the first channel, from its first column to its last.
+    int col = 0, row = 0;
+    ASSERT_TRUE(FindCell(CL_Mch_Inh, 0, col, row));
+    ClickCell(col, row);
+    for (int key = 0; key < Grid().ColCount(); ++key) {
+        const int at = Grid().Col();
+        plat::SendKey(Form(), plat::VK_RIGHT);
+        Wait();
+        if (Grid().Col() == at) break;
+        EXPECT_GT(Grid().ColWidths(Grid().Col()), 0);
+        const plat::Rect cell = Grid().GetCellRect(Grid().Col(), row);
+        EXPECT_FALSE(cell.IsEmpty()) << "column " << Grid().Col();
+        EXPECT_LE(cell.right, Grid().ClientWidth()) << "column " << Grid().Col();
+    }
+    EXPECT_GT(Grid().Col(), zeph) << "the cursor went past the hidden columns";
 }
 
 // The hint over a bank sheet stays whole while the sheet is scrolled to its

@@ -447,6 +447,7 @@ TEST_F(Document, ClosingKeepsTheWindowPlaceAndTheTreeWidth)
     EXPECT_EQ(Environ().Width, Form().Width());
     EXPECT_EQ(Environ().Height, Form().Height());
     EXPECT_EQ(Environ().SplitterV, 150);
+    EXPECT_EQ(Environ().SplitterVSet, 1);
 }
 
 TEST_F(Document, DisabledWindowCannotBeClosed)

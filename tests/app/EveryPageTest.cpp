@@ -9,16 +9,29 @@
 #include "core/TextFunctions.h"
 #include "core/cmcCellObj.h"
 #include "model/TableAccess.h"
+#include "model/datCh.h"
 #include "model/indMain.h"
 #include "ui/cuiGrid.h"
+#include "cells/ValueHandlers.h"
+#include "cells/indActiveCell.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/TestHooks.h"
+#include "platform/ui/TestPrinter.h"
+#include "ui/cuiFlector.h"
 #include "ui/cuiMain.h"
+#include "ui/cuiPrinter.h"
 #include "ui/cuiSheet.h"
 
+#include <QImage>
 #include <QPixmap>
 #include <QWidget>
 
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -121,6 +134,253 @@ TEST_F(EveryPage, OpensBuildsAndDrawsOnANewAndOnAFullDocumentOfEitherModel)
             EXPECT_FALSE(Form().Widget()->grab().isNull());
             ASSERT_TRUE(dialogs.Boxes().empty()) << dialogs.Boxes().front().text;
         }
+    }
+}
+
+// What a cell of a picture holds besides its own colour (its rules, along
+// its last row and column, left out): the bounds of that ink. With a second
+// picture: the bounds of the pixels where the two differ.
+plat::Rect InkOf(const QImage& image, const plat::Rect& cell, const QImage* other = nullptr)
+{
+    const QRgb paper = image.pixel(cell.left + 1, cell.top + 1);
+    plat::Rect ink{cell.right, cell.bottom, cell.left, cell.top};
+    for (int y = cell.top; y < cell.bottom - 1; ++y)
+        for (int x = cell.left; x < cell.right - 1; ++x)
+            if (other != nullptr ? image.pixel(x, y) != other->pixel(x, y) : image.pixel(x, y) != paper) {
+                ink.left = std::min(ink.left, x);
+                ink.top = std::min(ink.top, y);
+                ink.right = std::max(ink.right, x + 1);
+                ink.bottom = std::max(ink.bottom, y + 1);
+            }
+    return ink;
+}
+
+// The pixels of the picture's ink within an area of a cell.
+int InkWithin(const QImage& image, const plat::Rect& cell, const plat::Rect& area)
+{
+    const QRgb paper = image.pixel(cell.left + 1, cell.top + 1);
+    int count = 0;
+    for (int y = std::max(cell.top, area.top); y < std::min(cell.bottom - 1, area.bottom); ++y)
+        for (int x = std::max(cell.left, area.left); x < std::min(cell.right - 1, area.right); ++x)
+            count += image.pixel(x, y) != paper ? 1 : 0;
+    return count;
+}
+
+// A cell that can carry an error or warning mark keeps the widest text it
+// shows with the mark whole beside the mark, on screen and on paper: each
+// such cell of the pages and lists both models print, as they are laid out,
+// drawn with that text, with and without its mark.
+TEST_F(EveryPage, AMarkedCellShowsItsWidestTextWholeBesideTheMark)
+{
+    constexpr int Lmr = indMain::ModelTypeLmr, Pmr = indMain::ModelTypePmr;
+    struct Case {
+        int modelType;
+        int label;
+        const char* text; // the widest the cell shows with its mark
+        bool error;       // else a warning
+    };
+    const Case cases[] = {
+        {Lmr, CL_Mch_EDivert, "Direct channel", true},
+        {Lmr, CL_Mch_Ind_List, "500", true},
+        {Lmr, CL_Mch_ZEPH_Ind_List, "500", true},
+        {Lmr, CL_Mch_Multisite_Ind_List, "500", true},
+        {Lmr, CL_Mch_Rpt, "20", true},
+        {Lmr, CL_Rpt_Atr, "H", true},
+        {Lmr, CL_Rpt_ZEPH_Atr, "H1H2", true},
+        {Lmr, CL_Multisite_Atr_Collect, "C1C2", true},
+        {Lmr, CL_Multisite_Rpt, "20", true},
+        {Lmr, CL_Multisite_SiteList_IntegratorCode, "15", false},
+        {Lmr, CL_Multisite_SiteList_SystemCode, "32766", false},
+        {Lmr, CL_Digi_Config_Global_Talkgroup, "500", true},
+        {Lmr, CL_Digi_Ind_Id_Dec, "65535", false},
+        {Lmr, CL_Digi_Gps_GPS_Send_ID, "500", true},
+        {Lmr, CL_Digi_GPS_ZEPH_GPS_Send_ID, "500", true},
+        {Lmr, CL_Digi_GPS_Multisite_GPS_Send_ID, "500", true},
+        {Lmr, CL_Digi_Status_Set_PowerStatID, "500", true},
+        {Lmr, CL_Digi_Status_Set_ZEPH_PowerStatID, "500", true},
+        {Lmr, CL_Digi_Status_Set_Multisite_PowerStatID, "500", true},
+        {Lmr, CL_Comm_Gps_MoveGps, "128-512", false},
+        {Lmr, CL_ScanList_Prio1_CH, "Priority B channel", false},
+        {Lmr, CL_ScanList_Prio2_CH, "Priority B channel", false},
+        {Lmr, CL_ScanList_TX_CH, "Priority B channel", false},
+        {Lmr, CL_Mdc_Status_Enabled, "Disable", false},
+        {Lmr, CL_Mdc_General_Self_Id, "0000", false},
+        {Pmr, CL_Mch_EDivert, "Direct channel", true},
+        {Pmr, CL_Mch_Moni, "Selective call and tone", false},
+        {Pmr, CL_Mch_Sel, "MSK and tone", true},
+        {Pmr, CL_Mch_Call, "On", true},
+        {Pmr, CL_Mch_PTT, "Locked", true},
+        {Pmr, CL_Mch_CH_Mute, "Off", false},
+        {Pmr, CL_Msk_IdGroup_Adr, "9999", true},
+        {Pmr, CL_Msk_CallList_Adr, "9999", true},
+        {Pmr, CL_Msk_AdrRange_Killer, "9999", true},
+        {Pmr, CL_Msk_Cfg_Status_FixBaseId, "9999", true},
+        {Pmr, CL_Msk_Cfg_Gps_FixBaseId, "9999", true},
+        {Pmr, CL_UTone_Dec_Low, "3000.0", false},
+        {Pmr, CL_UTone_Dec_High, "3000.0", false},
+    };
+    int started = -1;
+    std::map<int, std::string> sheetOf; // the first sheet with a cell of the label in view
+    plat::Form window;
+    window.SetClientSize(1200, 700);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.modelType == Lmr ? "LMR " : "PMR ") + CellLabelName(c.label) + " \"" + c.text + "\"");
+        if (started != c.modelType) {
+            StartModel(c.modelType, true, true);
+            started = c.modelType;
+            sheetOf.clear();
+            std::vector<std::string> specs = TreePages(int(apptest::BankTypes(c.modelType).size()));
+            for (const std::string& spec : Main().PrintAllSheets()) specs.push_back(spec);
+            for (const std::string& spec : specs) {
+                const std::unique_ptr<cuiSheet> sheet = Main().CreateSheet(&window, spec);
+                sheet->Show();
+                const cuiGrid& grid = *sheet->Grid();
+                for (int row = 0; row < grid.RowCount(); ++row)
+                    for (int col = 0; col < grid.ColCount(); ++col)
+                        if (grid.ColWidths(col) > 0) sheetOf.emplace(sheet->CellAt(col, row).Label, spec);
+            }
+        }
+        ASSERT_EQ(sheetOf.count(c.label), 1u) << "no sheet shows the cell";
+        const std::string& spec = sheetOf[c.label];
+        SCOPED_TRACE(spec);
+
+        // The real cell, with the text and the mark put in its place.
+        bool marked = false;
+        const auto handler = [&](cmcCellCapsule* cap, int notify) {
+            const CellExecResult result = indActiveCell().Exec(cap, notify);
+            if (cap->Cell != nullptr && cap->Cell->Label == c.label && cap->Canvas != nullptr) {
+                cap->Text = c.text;
+                cap->ErrorMark = marked && c.error;
+                cap->WarningMark = marked && !c.error;
+            }
+            return result;
+        };
+        const auto build = [&](plat::Container& parent, plat::Printer* printer, int& col, int& row) {
+            std::unique_ptr<cuiSheet> sheet = Main().CreateSheet(&parent, spec);
+            if (printer != nullptr) {
+                sheet->SetPrinter(printer);
+                sheet->SetFontHeight(cuiPrinter::PrinterFontSize() * printer->PixelsPerInch() /
+                                     -cuiPrinter::PointsPerInch);
+            }
+            sheet->Show();
+            sheet->SetCellHandler(handler);
+            const cuiGrid& grid = *sheet->Grid();
+            for (row = 0; row < grid.RowCount(); ++row)
+                for (col = 0; col < grid.ColCount(); ++col)
+                    if (sheet->CellAt(col, row).Label == c.label && grid.ColWidths(col) > 0) return sheet;
+            ADD_FAILURE() << "no cell";
+            return std::unique_ptr<cuiSheet>();
+        };
+        // The cell drawn with the text (plain), with the text and its mark,
+        // and with room to spare: the text is not cut, and the mark is drawn
+        // where no ink of the text lies.
+        const auto expectBeside = [&](const QImage& plain, const QImage& withMark, const plat::Rect& cell,
+                                      const QImage& roomy, const plat::Rect& roomyCell, const char* where) {
+            const plat::Rect text = InkOf(plain, cell);
+            ASSERT_FALSE(text.IsEmpty()) << where;
+            EXPECT_EQ(text.Width(), InkOf(roomy, roomyCell).Width()) << where << ": the text is cut";
+            const plat::Rect mark = InkOf(withMark, cell, &plain);
+            ASSERT_FALSE(mark.IsEmpty()) << where << ": no mark";
+            EXPECT_EQ(InkWithin(plain, cell, mark), 0)
+                << where << ": the mark from x " << mark.left << " to " << mark.right << " covers the text from "
+                << text.left << " to " << text.right;
+        };
+
+        // On screen: the cell scrolled to the top left.
+        {
+            int col = 0, row = 0;
+            std::unique_ptr<cuiSheet> sheet = build(window, nullptr, col, row);
+            ASSERT_TRUE(sheet);
+            window.Show();
+            cuiGrid& grid = *sheet->Grid();
+            const auto shot = [&] {
+                if (col >= grid.FixedCols()) grid.SetLeftCol(col);
+                if (row >= grid.FixedRows()) grid.SetTopRow(row);
+                grid.Invalidate();
+                return std::pair{grid.Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32),
+                                 grid.GetCellRect(col, row)};
+            };
+            const auto [plain, cell] = shot();
+            marked = true;
+            const QImage withMark = shot().first;
+            marked = false;
+            grid.SetColWidths(col, grid.ColWidths(col) + 100);
+            const auto [roomy, roomyCell] = shot();
+            expectBeside(plain, withMark, cell, roomy, roomyCell, "screen");
+        }
+
+        // On paper, as printing builds the sheet.
+        {
+            plat::TestPrinter printer(300, 3000, 400);
+            plat::Form hidden;
+            printer.GetCanvas().GetFont().SetSize(cuiPrinter::PrinterFontSize());
+            int col = 0, row = 0;
+            std::unique_ptr<cuiSheet> sheet = build(hidden, &printer, col, row);
+            ASSERT_TRUE(sheet);
+            cuiGrid& grid = *sheet->Grid();
+            const plat::Rect at{10, 10, 10 + grid.ColWidths(col), 10 + grid.RowHeights(row)};
+            const plat::Rect roomyAt{10, 10, at.right + at.Width(), at.bottom};
+            ASSERT_TRUE(printer.BeginDoc());
+            sheet->DrawCell(col, row, at);
+            printer.NewPage();
+            marked = true;
+            sheet->DrawCell(col, row, at);
+            printer.NewPage();
+            marked = false;
+            grid.SetColWidths(col, roomyAt.Width());
+            sheet->DrawCell(col, row, roomyAt);
+            printer.EndDoc();
+            const std::vector<QImage>& pages = printer.Pages();
+            ASSERT_EQ(pages.size(), 3u);
+            expectBeside(pages[0], pages[1], at, pages[2], roomyAt, "paper");
+        }
+    }
+}
+
+// The pick lists of a PMR channel with MSK signalling mark the entries the
+// signalling cannot use: each marked entry shows whole beside its mark.
+TEST_F(EveryPage, APickListShowsItsMarkedEntriesWholeBesideTheirMarks)
+{
+    StartModel(indMain::ModelTypePmr, true, false);
+    datCh channel(&Main().CurrentImage());
+    channel.Unpack(MchRecordKind(), 0);
+    channel.ChFlagsF.MskSig = 1;
+    channel.Pack(MchRecordKind(), 0);
+    OpenPage(ProgramBankSheets(indMain::ModelTypePmr).front());
+    for (const int label : {CL_Mch_Moni, CL_Mch_Sel, CL_Mch_Call, CL_Mch_PTT, CL_Mch_CH_Mute}) {
+        SCOPED_TRACE(CellLabelName(label));
+        int col = 0, row = 0;
+        ASSERT_TRUE(FindCell(label, 0, col, row));
+        ClickCell(col, row);
+        plat::SendKey(Form(), plat::VK_RETURN);
+        plat::ProcessMessages();
+        cuiFlector* list = cuiFlector::Newest();
+        ASSERT_NE(list, nullptr);
+        cuiSheet& sheet = *list->Sheet();
+        cuiGrid& grid = *sheet.Grid();
+        const auto shot = [&] {
+            grid.Invalidate();
+            return grid.Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        };
+        const QImage marked = shot();
+        sheet.SetCellHandler([](cmcCellCapsule* cap, int notify) {
+            const CellExecResult result = indActiveCell().Exec(cap, notify);
+            cap->ErrorMark = cap->WarningMark = false;
+            return result;
+        });
+        const QImage plain = shot();
+        int marks = 0;
+        for (int entry = 0; entry < grid.RowCount(); ++entry) {
+            const plat::Rect cell = grid.GetCellRect(0, entry);
+            const plat::Rect mark = InkOf(marked, cell, &plain);
+            if (mark.IsEmpty()) continue;
+            ++marks;
+            EXPECT_EQ(InkWithin(plain, cell, mark), 0) << "entry " << entry << ": the mark covers the text";
+        }
+        EXPECT_GT(marks, 0);
+        plat::SendKey(*list->Window(), plat::VK_ESCAPE);
+        plat::ProcessMessages();
+        plat::ProcessMessages();
     }
 }
 

@@ -121,6 +121,7 @@ TEST_F(Startup, ToolBarSettingAndNarrowSplitter)
     Start(false);
     Environ().ToolbarVisible = 0;
     Environ().SplitterV = 3;
+    Environ().SplitterVSet = 1;
     form = std::make_unique<TForm1>();
     EXPECT_FALSE(Main().ToolBar()->Bar()->Visible());
     EXPECT_GT(Main().ToolBar()->Bar()->ButtonCount(), 0) << "built all the same";
@@ -182,6 +183,7 @@ TEST_F(Startup, TheDefaultTreePanelShowsEveryCaptionWhole)
         SCOPED_TRACE("stored " + std::to_string(c.stored) + ", model " + std::to_string(c.model));
         Start(false);
         Environ().SplitterV = c.stored;
+        Environ().SplitterVSet = c.stored == indEnviron::DefaultSplitterV ? 0 : 1;
         Environ().ModelType = c.model;
         // The window's default size.
         Environ().Width = 800;
@@ -202,43 +204,64 @@ TEST_F(Startup, TheDefaultTreePanelShowsEveryCaptionWhole)
 }
 
 // The default width follows the window (narrowed, widened) until the user
-// drags the splitter; from then on the user's width stays, and it is the
-// one kept for the next start. An unset width is kept as unset.
+// drags the splitter; from then on the user's width stays, the default
+// width itself too, and it is the one the next start takes. A width never
+// set is kept as unset (and as the default width, which earlier versions
+// read as unset): the next start follows its window again.
 TEST_F(Startup, TheDefaultTreeWidthFollowsTheWindowUntilTheUserSetsOne)
 {
-    for (const bool drag : {false, true}) {
-        SCOPED_TRACE(drag ? "dragged" : "never dragged");
+    constexpr int defaultWidth = indEnviron::DefaultSplitterV;
+    const struct {
+        const char* name;
+        int dragTo; // the width the user drags the panel to; 0: never dragged
+    } cases[] = {{"never dragged", 0}, {"dragged", defaultWidth + 10}, {"dragged to the default width", defaultWidth}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         Start(false);
-        Environ().SplitterV = indEnviron::DefaultSplitterV;
+        Environ().SplitterV = defaultWidth;
+        Environ().SplitterVSet = 0;
         Environ().Width = 400;
         Environ().Height = 600;
         form = std::make_unique<TForm1>();
         Wait();
         plat::Panel& panel = *Main().LeftPanel();
-        EXPECT_EQ(panel.Width(), indEnviron::DefaultSplitterV) << "no narrower than the default";
+        EXPECT_EQ(panel.Width(), defaultWidth) << "no narrower than the default";
         EXPECT_FALSE(EveryCaptionShowsWhole(panel, TreeWidgetOf(Main()))) << "a window too narrow for the captions";
-
-        if (drag) {
-            plat::Splitter& splitter = *Main().Splitter();
-            plat::SendMouse(splitter, plat::MouseAction::Down, 1, 50);
-            plat::SendMouse(splitter, plat::MouseAction::Move, 11, 50);
-            plat::SendMouse(splitter, plat::MouseAction::Up, 11, 50);
-            ASSERT_EQ(panel.Width(), indEnviron::DefaultSplitterV + 10);
-        }
         Form().SetClientWidth(1000);
         Wait();
-        if (drag) {
-            EXPECT_EQ(panel.Width(), indEnviron::DefaultSplitterV + 10);
-        } else {
-            EXPECT_GT(panel.Width(), indEnviron::DefaultSplitterV);
-            EXPECT_TRUE(EveryCaptionShowsWhole(panel, TreeWidgetOf(Main())));
-            Form().SetClientWidth(400);
+        ASSERT_GT(panel.Width(), defaultWidth);
+        EXPECT_TRUE(EveryCaptionShowsWhole(panel, TreeWidgetOf(Main())));
+
+        const auto expectWidthAt = [&](int clientWidth) {
+            Form().SetClientWidth(clientWidth);
             Wait();
-            EXPECT_EQ(panel.Width(), indEnviron::DefaultSplitterV);
+            plat::Panel& current = *Main().LeftPanel(); // of this start
+            if (c.dragTo != 0) EXPECT_EQ(current.Width(), c.dragTo) << "at " << clientWidth;
+            else if (clientWidth == 400) EXPECT_EQ(current.Width(), defaultWidth);
+            else EXPECT_TRUE(EveryCaptionShowsWhole(current, TreeWidgetOf(Main()))) << "at " << clientWidth;
+        };
+        if (c.dragTo != 0) {
+            const int from = panel.Width();
+            plat::Splitter& splitter = *Main().Splitter();
+            plat::SendMouse(splitter, plat::MouseAction::Down, 1, 50);
+            plat::SendMouse(splitter, plat::MouseAction::Move, 1 + c.dragTo - from, 50);
+            plat::SendMouse(splitter, plat::MouseAction::Up, 1 + c.dragTo - from, 50);
+            ASSERT_EQ(panel.Width(), c.dragTo);
         }
+        expectWidthAt(400);
+        // Closed in a window where the panel follows it wider than the default.
+        expectWidthAt(1000);
         Form().Close();
         Wait();
-        EXPECT_EQ(Environ().SplitterV, drag ? indEnviron::DefaultSplitterV + 10 : indEnviron::DefaultSplitterV);
+        EXPECT_EQ(Environ().SplitterV, c.dragTo != 0 ? c.dragTo : defaultWidth);
+        EXPECT_EQ(Environ().SplitterVSet, c.dragTo != 0 ? 1 : 0);
+        form.reset();
+        globals.reset();
+
+        // The next start, from the settings file.
+        Start();
+        expectWidthAt(1000);
+        expectWidthAt(400);
         form.reset();
         globals.reset();
     }

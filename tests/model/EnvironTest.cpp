@@ -108,6 +108,7 @@ protected:
         EXPECT_EQ(e.ToolbarVisible, 1);
         EXPECT_EQ(e.FontSizePrinter, 10);
         EXPECT_EQ(e.SplitterV, 200);
+        EXPECT_EQ(e.SplitterVSet, 0);
         EXPECT_EQ(e.ModelType, 0);
         EXPECT_EQ(e.Language, 0);
         EXPECT_EQ(e.MakerWord, "marlock");
@@ -141,7 +142,8 @@ TEST_F(Environ, FirstStartTakesTheDefaultsAndWritesThemAtExit)
                                  "[Recent File List]\nRecent0=\n", "Recent9=\n",
                                  "[View Option]\nFontSize Percentage=100\nToolbar Visible=1\nFontSize Printer=10\n"
                                  "ViewType=0\n",
-                                 "[Window Position]\nLeft=112\nTop=50\nWidth=800\nHeight=600\nSplitterV=200\n",
+                                 "[Window Position]\nLeft=112\nTop=50\nWidth=800\nHeight=600\nSplitterV=200\n"
+                                 "SplitterV Set=0\n",
                                  "[Setup]\nModelType=0\nLanguage=0\n", "[Password]\nMakerMarlockMode=6D61726C6F636B\n"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\nin\n" << text;
 }
@@ -354,6 +356,43 @@ TEST_F(Environ, TheMakerWordIsStoredAsHexadecimal)
             << s.word;
         EXPECT_EQ(Start()->MakerWord, s.word);
     }
+}
+
+// Whether the tree panel's width is one the user set is a value of its own,
+// so that a width the user set to the default width stays set. Files of
+// earlier versions lack it: there the default width meant unset. A missing
+// or unreadable value resets nothing else.
+TEST_F(Environ, ATreeWidthTheUserSetIsKnownFromAValueOfItsOwn)
+{
+    const int32_t defaultWidth = indEnviron::DefaultSplitterV;
+    struct Case {
+        const char* stored; // the lines in place of "SplitterV=250"
+        int32_t width;
+        int32_t set;
+    } loads[] = {
+        {"SplitterV=250", 250, 1},
+        {"SplitterV=200", defaultWidth, 0},
+        {"SplitterV=200\nSplitterV Set=1", defaultWidth, 1},
+        {"SplitterV=250\nSplitterV Set=0", 250, 0},
+        {"SplitterV=200\nSplitterV Set=yes", defaultWidth, 0},
+    };
+    for (const Case& c : loads) {
+        WriteSettings(StoredWith("SplitterV=250", c.stored));
+        auto e = Start();
+        EXPECT_EQ(e->SplitterV, c.width) << c.stored;
+        EXPECT_EQ(e->SplitterVSet, c.set) << c.stored;
+        EXPECT_EQ(e->ComPort, 3) << c.stored;
+    }
+
+    std::filesystem::remove(file);
+    auto e = Start();
+    EXPECT_EQ(e->SplitterVSet, 0) << "the default width is unset";
+    e->SplitterVSet = 1;
+    e.reset();
+    EXPECT_NE(qmtest::ReadFile(file).find("SplitterV=200\nSplitterV Set=1\n"), std::string::npos);
+    e = Start();
+    EXPECT_EQ(e->SplitterV, defaultWidth);
+    EXPECT_EQ(e->SplitterVSet, 1);
 }
 
 TEST_F(Environ, ASecondInstanceIsRefusedAndNeverSaves)

@@ -11,10 +11,12 @@
 #include "platform/ui/TestHooks.h"
 #include "tests/support/TestSupport.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -491,6 +493,68 @@ TEST(DrawGrid, ScrollBarsSwitchedAfterBuilding)
     small.grid->SetScrollBars(ssBoth);
     EXPECT_EQ(small.grid->ClientWidth(), 200);
     EXPECT_EQ(small.grid->ClientHeight(), 100);
+}
+
+// The scroll bars count the cells that show: every step of an arrow, every
+// page and every place the slider is dragged to shows another first column
+// (row), never the same view again because a hidden one went by.
+TEST(DrawGrid, EveryStepOfAScrollBarMovesTheViewByACellThatShows)
+{
+    // A fixed column, then columns of 40 with runs of hidden ones before,
+    // between and after them; rows likewise.
+    const std::vector<int> sizes{30, 0, 40, 0, 0, 0, 40, 40, 0, 40, 0, 0, 40, 40, 40, 0};
+    GridForm g(150, 150, sizes, sizes, 1, 1);
+    DrawGrid& grid = *g.grid;
+    grid.SetScrollBars(ssBoth);
+    g.form.Show();
+    auto* area = qobject_cast<QAbstractScrollArea*>(grid.Widget());
+    ASSERT_NE(area, nullptr);
+
+    for (const bool horizontal : {true, false}) {
+        SCOPED_TRACE(horizontal ? "columns" : "rows");
+        QScrollBar* bar = horizontal ? area->horizontalScrollBar() : area->verticalScrollBar();
+        ASSERT_TRUE(bar->isVisible());
+        // The first cell in view that shows.
+        const auto first = [&] {
+            int i = horizontal ? grid.LeftCol() : grid.TopRow();
+            while (sizes[size_t(i)] == 0) ++i;
+            return i;
+        };
+        const auto walk = [&](QAbstractSlider::SliderAction action) {
+            std::vector<int> seen{first()};
+            for (int step = 0; step < 20; ++step) {
+                const int before = bar->value();
+                bar->triggerAction(action);
+                if (bar->value() == before) break;
+                seen.push_back(first());
+            }
+            return seen;
+        };
+        // Two cells of 40 fit beside the fixed one with the other bar in
+        // view: 13, 14 and the hidden 15 end the scrolling.
+        const std::vector<int> everyStep{2, 6, 7, 9, 12, 13};
+        bar->setValue(bar->minimum());
+        EXPECT_EQ(walk(QAbstractSlider::SliderSingleStepAdd), everyStep);
+        EXPECT_EQ(walk(QAbstractSlider::SliderSingleStepSub), std::vector<int>(everyStep.rbegin(), everyStep.rend()));
+        // A page on: the cell that was cut at the edge comes first; a page
+        // back: as many cells as showed whole.
+        EXPECT_EQ(walk(QAbstractSlider::SliderPageStepAdd), (std::vector<int>{2, 7, 12, 13}));
+        EXPECT_EQ(walk(QAbstractSlider::SliderPageStepSub), (std::vector<int>{13, 9, 6, 2}));
+        // Dragging the slider: each place it stops at shows another view.
+        std::vector<int> dragged;
+        for (int at = bar->minimum(); at <= bar->maximum(); ++at) {
+            bar->setSliderPosition(at);
+            dragged.push_back(first());
+        }
+        EXPECT_EQ(dragged, everyStep);
+        // The program scrolling to a hidden cell sets the bar where that
+        // view lies.
+        if (horizontal) grid.SetLeftCol(10);
+        else grid.SetTopRow(10);
+        EXPECT_EQ(bar->value(), 4);
+        bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        EXPECT_EQ(first(), 9);
+    }
 }
 
 TEST(DrawGrid, RenderedCellsShowWhatTheHandlerDraws)

@@ -110,6 +110,7 @@ TEST(Splitter, DraggingResizesTheLeftPanelWithinTheMinimum)
 
     // Live: the panels follow each move.
     SendMouse(*splitter, MouseAction::Down, 1, 50);
+    SendMouse(*splitter, MouseAction::Move, 1, 50); // a move that has gone nowhere yet
     SendMouse(*splitter, MouseAction::Move, 31, 50);
     EXPECT_EQ(left->Width(), 130);
     EXPECT_EQ(splitter->Left(), 130);
@@ -119,10 +120,12 @@ TEST(Splitter, DraggingResizesTheLeftPanelWithinTheMinimum)
     SendMouse(*splitter, MouseAction::Move, 1000, 50); // the right side keeps its minimum too
     EXPECT_EQ(right->Width(), 8);
     EXPECT_EQ(left->Width(), 400 - 3 - 8);
+    SendMouse(*splitter, MouseAction::Move, 1200, 50); // on against the limit: nothing moves
+    EXPECT_EQ(left->Width(), 400 - 3 - 8);
     SendMouse(*splitter, MouseAction::Up, 1000, 50);
     SendMouse(*splitter, MouseAction::Move, 0, 50);
     EXPECT_EQ(left->Width(), 400 - 3 - 8);
-    EXPECT_EQ(moved, 3) << "each move the user made is told; none else";
+    EXPECT_EQ(moved, 3) << "each move that changed the panel is told; none else";
 }
 
 TEST(ComboBox, DropDownListPicksOneItemOrNone)

@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -174,6 +175,61 @@ TEST_F(SheetDraw, ScreenShowsSelectionRulesSpansTextsAndMarks)
     EXPECT_NE(shot.pixel(afterText - 3, name.bottom - 3), WarningYellow);
 }
 
+// A column fitted to its texts (a double click on its border) and a pop-up
+// list sized to its cells keep a marked text whole beside its mark: the
+// warning after a left-placed name, the error at the left edge of a
+// right-placed frequency.
+TEST_F(SheetDraw, ColumnsFittedToTheirTextsKeepAMarkedTextWholeBesideTheMark)
+{
+    UseLayout("(FixedRows=1)", "{<-(Color=clWindow)(Font=,,clWindowText,-13,,,)}",
+              {"{WH}N|{WH}F", "{WHS(%CL_Mch_Text[0])}|{WH>S(%CL_Mch_FreqR[0])}",
+               "{WHS(%CL_Mch_Text[1])}|{WH>S(%CL_Mch_FreqR[1])}"});
+    bool marks = true;
+    for (const bool popup : {false, true}) {
+        SCOPED_TRACE(popup ? "pop-up list" : "column fitted");
+        sheet = std::make_unique<cuiSheet>(&form, nullptr, 0, 0, &g_GTex, "S", &images);
+        sheet->SetPopupMode(popup);
+        sheet->SetCellHandler([&](cmcCellCapsule* c, int) {
+            c->Text = renderText(*c->Cell);
+            c->WarningMark = marks && c->Cell->Label == CL_Mch_Text && c->Cell->Index == 1;
+            c->ErrorMark = marks && c->Cell->Label == CL_Mch_FreqR && c->Cell->Index == 1;
+            return erNothing;
+        });
+        sheet->Show();
+        form.Show();
+        // Both columns narrower than any text, then sized to their cells.
+        for (int col : {0, 1}) Grid().SetColWidths(col, 10);
+        if (popup) {
+            sheet->WidenColumnsToMarks();
+        } else {
+            sheet->AutoFitColumn(0);
+            sheet->AutoFitColumn(1);
+        }
+        marks = false;
+        const QImage plain = Shot("sheet-marks-plain");
+        marks = true;
+        const QImage marked = Shot("sheet-marks");
+        for (int col : {0, 1}) {
+            const plat::Rect r = Grid().GetCellRect(col, 2);
+            // The columns where the mark changed the cell, and the ink of
+            // the text there.
+            int left = r.right, right = r.left;
+            for (int x = r.left; x < r.right - 1; ++x)
+                for (int y = r.top; y < r.bottom - 1; ++y)
+                    if (marked.pixel(x, y) != plain.pixel(x, y)) {
+                        left = std::min(left, x);
+                        right = std::max(right, x + 1);
+                    }
+            ASSERT_LT(left, right) << "column " << col << ": no mark";
+            int covered = 0;
+            for (int x = left; x < right; ++x)
+                for (int y = r.top; y < r.bottom - 1; ++y) covered += plain.pixel(x, y) != plain.pixel(r.left + 1, r.top + 1);
+            EXPECT_EQ(covered, 0) << "column " << col << ": the mark covers the text";
+        }
+        sheet.reset();
+    }
+}
+
 TEST_F(SheetDraw, ATailRepaintsWithItsCellOnlyWhenItsPassLeftItOut)
 {
     OpenDrawSheet();
@@ -231,6 +287,71 @@ TEST_F(SheetDraw, SpansScrolledSidewaysShowTheirTextFromTheirFirstCellInViewOrNo
     // The long heading does not fit column 3 alone: it shows nothing there
     // rather than its first letters.
     EXPECT_EQ(Others(scrolled, 3, 1, ButtonFace, White), 0) << "the long heading is cut";
+}
+
+// A heading scrolled sideways shows whole or not at all, however little of
+// its span is left in view: one that begins in a scrolling column, and one
+// that begins in the fixed column and runs on over scrolling ones.
+TEST_F(SheetDraw, AHeadingScrolledSidewaysShowsWholeOrNotAtAll)
+{
+    UseLayout("(FixedRows=2)(FixedCols=1)", "{<-(Color=clBtnFace)(Font=,,clWindowText,-13,,,)}",
+              {"{H}|{H}Scrambler|{H+}|{H}|{H}", "{H}Scrambler|{H+}|{H+}|{H+}|{H}",
+               "{WHS(Color=clWindow)}0|{WHS(Color=clWindow)}1|{WHS(Color=clWindow)}2|{WHS(Color=clWindow)}3|"
+               "{WHS(Color=clWindow)}4"});
+    form.SetClientSize(640, 200);
+    Open();
+    form.Show();
+    plat::Canvas& canvas = Grid().GetCanvas();
+    sheet->ApplyCellFont(sheet->CellAt(1, 0), canvas.GetFont());
+    const int w = canvas.TextWidth("Scrambler");
+    constexpr int fixedWidth = 30;
+    // The left and right ends of the ink in the row between two x (-1, -1
+    // without any).
+    const auto ink = [&](const QImage& shot, int row, int from, int to) {
+        const plat::Rect r = Grid().GetCellRect(0, row);
+        int left = -1, right = -1;
+        for (int x = from; x < to; ++x)
+            for (int y = r.top; y < r.bottom; ++y)
+                if (shot.pixel(x, y) != ButtonFace) {
+                    if (left < 0) left = x;
+                    right = x;
+                }
+        return std::pair{left, right};
+    };
+    const auto setWidths = [&](std::initializer_list<int> widths) {
+        int col = 0;
+        for (int width : widths) Grid().SetColWidths(col++, width);
+    };
+    // The whole heading as it shows with room to spare.
+    setWidths({fixedWidth, 2 * w, 2 * w, 2 * w, 600});
+    Grid().SetLeftCol(1);
+    const QImage roomy = Shot("sheet-heading-roomy");
+    const auto [left, right] = ink(roomy, 0, Grid().GetCellRect(1, 0).left, Grid().GetCellRect(3, 0).left);
+    ASSERT_GE(left, 0);
+    const int whole = right - left;
+
+    struct Case {
+        int row;      // the heading's row
+        int leftCol;  // scrolled to
+    } cases[] = {{0, 2}, {1, 3}};
+    for (const Case& c : cases)
+        for (int extra : {0, 1, 2, 3, 4, 6, 8, 20}) {
+            SCOPED_TRACE("row " + std::to_string(c.row) + ", " + std::to_string(extra) + " pixels to spare");
+            // The part of the span in view: column 2 alone, or the fixed
+            // column with column 3.
+            if (c.row == 0) setWidths({fixedWidth, 40, w + extra, 40, 600});
+            else setWidths({fixedWidth, 40, 40, w + extra - fixedWidth, 600});
+            Grid().SetLeftCol(c.leftCol);
+            ASSERT_EQ(Grid().LeftCol(), c.leftCol);
+            const QImage shot = Shot("sheet-heading-scrolled");
+            const int from = c.row == 0 ? Grid().GetCellRect(2, 0).left : 0;
+            const auto [l, r] = ink(shot, c.row, from, from + w + extra);
+            if (l >= 0) {
+                EXPECT_EQ(r - l, whole) << "a cut heading";
+            } else {
+                EXPECT_LT(extra, 8) << "room enough, and no heading";
+            }
+        }
 }
 
 // A text that ends in a line break (a bit field's) stands where the text
@@ -318,6 +439,44 @@ TEST_F(SheetDraw, PaperPrintsColouredCellsDarkWithWhiteTextAndDrawsMarks)
     EXPECT_EQ(printer.Documents(), 1);
     sheet->SetBitmapMode(false);
     sheet->SetPrinter(nullptr);
+}
+
+// On paper a span is drawn by its first cell over its whole width, its
+// other cells adding their rules: a coloured group heading is dark over
+// every one of its columns, and a group heading's bottom rule runs under
+// all of them.
+TEST_F(SheetDraw, PaperDrawsASpansBandAndRulesOverEveryColumn)
+{
+    UseLayout("(FixedRows=2)", "{<-(Color=clWindow)(Font=,,clWindowText,-13,,,)}",
+              {"{WH(Color=clBtnFace)}Transmit power|{WH+(Color=clBtnFace)}|{WH+(Color=clBtnFace)}",
+               "{WHB}Scan|{WHB+}|{WHB+}", "{WHS}Low|{WHS}Mid|{WHS}High"});
+    Open();
+    plat::TestPrinter printer(96, 400, 200);
+    sheet->SetPrinter(&printer);
+    ASSERT_TRUE(printer.BeginDoc());
+    std::vector<plat::Rect> cells[2];
+    for (int row = 0; row < 2; ++row) {
+        int x = 0;
+        for (int col = 0; col < 3; ++col) {
+            const plat::Rect r{x, 30 * row, x + Grid().ColWidths(col), 30 * row + 24};
+            sheet->DrawCell(col, row, r);
+            cells[row].push_back(r);
+            x = r.right;
+        }
+    }
+    printer.EndDoc();
+    sheet->SetPrinter(nullptr);
+    ASSERT_EQ(printer.Pages().size(), 1u);
+    const QImage page = printer.Pages()[0].convertToFormat(QImage::Format_RGB32);
+    page.save(QString::fromStdString((qmtest::OutputDir() / "sheet-paper-spans.png").string()));
+    for (int col = 0; col < 3; ++col) {
+        SCOPED_TRACE("column " + std::to_string(col));
+        const plat::Rect& band = cells[0][size_t(col)];
+        EXPECT_EQ(page.pixel(band.right - 2, band.top + 1), qRgb(96, 96, 96)) << "the band";
+        const plat::Rect& heading = cells[1][size_t(col)];
+        EXPECT_EQ(page.pixel(heading.left + 2, heading.bottom - 1), qRgb(0, 0, 0)) << "the bottom rule";
+        EXPECT_EQ(page.pixel(heading.left + 2, heading.bottom - 2), White);
+    }
 }
 
 } // namespace
