@@ -53,7 +53,8 @@ constexpr const char* RepeaterSheetKeys[] = {"GI_Sheet_RptSetWin", "GI_Sheet_Rpt
 constexpr const char* TitledListKeys[] = {"GI_Sheet_Digital_Ind_Id",   "GI_Sheet_Digital_Grp_Id",
                                           "GI_Sheet_ZEPH_Ind_Id",      "GI_Sheet_ZEPH_Grp_Id",
                                           "GI_Sheet_Multisite_Ind_Id", "GI_Sheet_Multisite_Grp_Id",
-                                          "GI_Sheet_Multisite_SiteList"};
+                                          "GI_Sheet_Multisite_SiteList", "GI_Sheet_Digital_Nac",
+                                          "GI_Sheet_CTone_List"};
 
 bool Contains(const char* letters, char c) { return c != 0 && std::strchr(letters, c) != nullptr; }
 

@@ -1076,9 +1076,13 @@ TEST_F(Printing, PrintAllPrintsEverySheetInTheListsOrder)
     // The radio's and the memory channels' pages print nothing; the banks
     // sheet, the repeater list of bank 3, then banks 1 to 4 in order; empty
     // banks print nothing. The pages of the tree's later nodes follow.
+    // Every page is headed by the name of what it shows.
+    const std::string revision = g_GTex.GetText("GI_Sys_AppTitleRev", 0);
     std::vector<std::string> order;
-    for (const std::string& title : PageTitles())
+    for (const std::string& title : PageTitles()) {
+        EXPECT_TRUE(!title.empty() && title != revision) << "a page after " << (order.empty() ? "none" : order.back());
         if (order.empty() || order.back() != title) order.push_back(title);
+    }
     ASSERT_GE(order.size(), 6u);
     for (size_t n = 6; n < order.size(); ++n) EXPECT_NE(order[n].rfind("Bank ", 0), 0u) << order[n];
     EXPECT_EQ(order[0], "Banks");
