@@ -365,6 +365,15 @@ protected:
     // Widens the sheet's columns where a span's shown columns (hidden ones
     // take no room) are too narrow for its text.
     void WidenSpansToTexts();
+    // A column the span widening widened: its width before and after. The
+    // settings keep the width before, unless the user has changed it since:
+    // the room a span's text takes is no width the user gave the column,
+    // and a sheet whose spans end in other columns (a bank of another type)
+    // would find it there.
+    struct SpanWidened {
+        int Col, Before, After;
+    };
+    std::vector<SpanWidened> m_spanWidened;
     int m_firstSelCol = 0;
     int m_firstSelRow = 0;
     plat::Panel* m_titlePanel = nullptr;

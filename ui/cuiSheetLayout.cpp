@@ -213,6 +213,7 @@ void cuiSheet::LoadCells()
     m_firstSelCol = m_colCount;
     m_firstSelRow = m_rowCount;
     m_spanTextsKnown = false;
+    m_spanWidened.clear();
     BuildCells(m_key + "_Cells");
     WidenSpansToTexts();
 }

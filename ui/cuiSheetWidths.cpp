@@ -102,8 +102,13 @@ void cuiSheet::SaveColumnWidths()
     if (sub.empty()) return;
     const std::string path = ColumnWidthPath(sub);
     const int row = FirstNonFixedRow();
-    for (int col = 0; col < m_colCount; ++col)
-        if (IsStoredColumn(col, row)) g_Environ->WriteInteger(path, m_grid->ColWidths(col), std::to_string(col));
+    for (int col = 0; col < m_colCount; ++col) {
+        if (!IsStoredColumn(col, row)) continue;
+        int width = m_grid->ColWidths(col);
+        for (const SpanWidened& widened : m_spanWidened)
+            if (widened.Col == col && widened.After == width) width = widened.Before;
+        g_Environ->WriteInteger(path, width, std::to_string(col));
+    }
 }
 
 void cuiSheet::DeleteColumnWidths()
@@ -241,6 +246,9 @@ void cuiSheet::WidenSpansToTexts()
     for (int col = 0; col < m_colCount; ++col) cols.push_back(col);
     const std::vector<int> widths = ShownWidths(cols, {});
     for (int col = 0; col < m_colCount; ++col)
-        if (const int width = widths[static_cast<size_t>(col)]; width != m_grid->ColWidths(col))
+        if (const int width = widths[static_cast<size_t>(col)]; width != m_grid->ColWidths(col)) {
+            const int before = m_grid->ColWidths(col);
             m_grid->SetColWidths(col, width);
+            m_spanWidened.push_back({col, before, m_grid->ColWidths(col)});
+        }
 }

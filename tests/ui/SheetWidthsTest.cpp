@@ -107,6 +107,31 @@ TEST_F(SheetWidths, StoredWidthsLoadWithinLimitsAndAreSharedAndSaved)
         << file;
 }
 
+// The room a span's text takes in the span's last column is no width the
+// user gave that column: closing the sheet stores the width the column has
+// without it (a sheet whose span ends elsewhere would find it there), and a
+// width the user drags it to is stored as it is.
+TEST_F(SheetWidths, TheRoomOfASpanTextIsNotStoredAsTheColumnsWidth)
+{
+    UseLayout("(FixedRows=1)(ColSizing)", "{<-}",
+              {"{H}A heading far wider than both columns under it|{+}", "{WS(%CL_Mch_Text[0])}ab|{WS(%CL_Mch_FreqR[0])}cd"},
+              {"#GI_CellWidthRegList", "S:Span", "#"});
+    const std::string path = std::string(indEnviron::SettingsKeyName) + "\\Display\\Span\\colwidth";
+    Open();
+    plat::Canvas& canvas = Grid().GetCanvas();
+    sheet->ApplyCellFont(sheet->CellAt(1, 1), canvas.GetFont());
+    const int built = canvas.TextWidth("cd") + 8;
+    const int widened = Grid().ColWidths(1);
+    ASSERT_GT(widened, built);
+    sheet.reset();
+    EXPECT_EQ(g_Environ->ReadInteger(path, "1"), built);
+    Open();
+    EXPECT_EQ(Grid().ColWidths(1), widened);
+    Grid().SetColWidths(1, widened + 20);
+    sheet.reset();
+    EXPECT_EQ(g_Environ->ReadInteger(path, "1"), widened + 20);
+}
+
 TEST_F(SheetWidths, AResetDeletesTheWidthsOfEverySheetAndSavesTheBuiltOnes)
 {
     UseSheets();
