@@ -137,6 +137,83 @@ TEST_F(EveryPage, OpensBuildsAndDrawsOnANewAndOnAFullDocumentOfEitherModel)
     }
 }
 
+// A cell with W widens its column to its text; the first cell of a span
+// (the cells on its right continue it) has its text laid over the span's
+// columns instead, the span's last shown column taking what they lack. So
+// on every page and printed list of either model, on screen and on paper,
+// no column is wider than the texts of its own W cells (the first cells of
+// spans aside) ask, but by the room a span whose last shown column it is
+// needs for its text; nor does a column keep, from the widths the settings
+// store for the sheet, the room a span took in it on a bank of another
+// type. A span's first cell that widened its own column to its whole text
+// would push the columns on its right off the window and the page.
+TEST_F(EveryPage, NoColumnIsWidenedByTheTextOfASpanItBegins)
+{
+    plat::Form window;
+    window.SetClientSize(1200, 700);
+    plat::TestPrinter printer(300, 2480, 3508);
+    plat::Form hidden;
+    for (const int modelType : {indMain::ModelTypeLmr, indMain::ModelTypePmr}) {
+        SCOPED_TRACE(modelType == indMain::ModelTypeLmr ? "LMR" : "PMR");
+        StartModel(modelType, true, true);
+        std::vector<std::string> specs = TreePages(int(apptest::BankTypes(modelType).size()));
+        for (const std::string& spec : Main().PrintAllSheets()) specs.push_back(spec);
+        for (const std::string& spec : specs)
+            for (const bool paper : {false, true}) {
+                SCOPED_TRACE(spec + (paper ? " on paper" : " on screen"));
+                std::unique_ptr<cuiSheet> sheet = Main().CreateSheet(paper ? &hidden : &window, spec);
+                if (paper) {
+                    printer.GetCanvas().GetFont().SetSize(cuiPrinter::PrinterFontSize());
+                    sheet->SetPrinter(&printer);
+                    sheet->SetFontHeight(cuiPrinter::PrinterFontSize() * printer.PixelsPerInch() /
+                                         -cuiPrinter::PointsPerInch);
+                }
+                sheet->Show();
+                const cuiGrid& grid = *sheet->Grid();
+                const int cols = grid.ColCount();
+                plat::Canvas& canvas = paper ? printer.GetCanvas() : sheet->Grid()->GetCanvas();
+                // A text's width with the cell's margins, as the build measures it.
+                const auto need = [&](const cmcCellObj& cell, const std::string& text) {
+                    sheet->ApplyCellFont(cell, canvas.GetFont());
+                    return static_cast<int>(MultiLineTextExtent(canvas, text).cx + 8 * sheet->Scale() + 0.5);
+                };
+                const auto continues = [&](int col, int row) {
+                    return col < cols && (sheet->CellAt(col, row).FlagsA & cmcCellObj::LetterPlus) != 0;
+                };
+                std::vector<int> allowed(static_cast<size_t>(cols), grid.DefaultColWidth());
+                for (int row = 0; row < grid.RowCount(); ++row)
+                    for (int col = 0; col < cols; ++col) {
+                        const cmcCellObj& cell = sheet->CellAt(col, row);
+                        if ((cell.FlagsA & cmcCellObj::LetterW) != 0 && !continues(col + 1, row))
+                            allowed[col] = std::max(allowed[col], need(cell, cell.GetText()));
+                    }
+                for (int row = 0; row < grid.RowCount(); ++row)
+                    for (int first = 0; first + 1 < cols; ++first) {
+                        if (!continues(first + 1, row) || continues(first, row) || grid.RowHeights(row) < 1) continue;
+                        const cmcCellObj& cell = sheet->CellAt(first, row);
+                        std::string text = cell.GetText();
+                        if (cell.Label < CL_NoLabel) {
+                            cmcCellCapsule shown;
+                            sheet->FillCapsule(first, row, shown);
+                            indActiveCell().Exec(&shown, 0);
+                            text = shown.Text;
+                        }
+                        if (!text.empty() && text.back() == '\n') text.pop_back();
+                        if (text.empty()) continue;
+                        int share = 0, lastShown = -1;
+                        for (int col = first; col == first || continues(col, row); ++col)
+                            if (grid.ColWidths(col) > 0) {
+                                share += allowed[col];
+                                lastShown = col;
+                            }
+                        if (lastShown >= 0) allowed[lastShown] += std::max(0, need(cell, text) - share);
+                    }
+                for (int col = 0; col < cols; ++col)
+                    EXPECT_LE(grid.ColWidths(col), allowed[col]) << "column " << col;
+            }
+    }
+}
+
 // What a cell of a picture holds besides its own colour (its rules, along
 // its last row and column, left out): the bounds of that ink. With a second
 // picture: the bounds of the pixels where the two differ.
