@@ -1320,6 +1320,65 @@ TEST_F(Printing, EveryPageOfAFullRadioPrintsAtAReadableSize)
     }
 }
 
+// A row's texts that are no values (a caption, a unit) print on a page
+// with a value of their row: where a sheet too wide for the paper is cut
+// into pages, no unit is left on a page of its own, under another column's
+// heading, away from the value it is the unit of. Every sheet a full radio
+// of either model prints, on the pages the print dialog's printer gives
+// (the bank sheets by the first bank of each type); the columns that every
+// page repeats hold nothing to keep apart.
+TEST_F(Printing, TheTextsOfARowPrintOnAPageWithItsValues)
+{
+    const int ppi = PrintDialogPixelsPerInch();
+    for (const int modelType : {indMain::ModelTypeLmr, indMain::ModelTypePmr}) {
+        SCOPED_TRACE(modelType == indMain::ModelTypeLmr ? "LMR" : "PMR");
+        StartModel(modelType, true, true);
+        const int types = static_cast<int>(apptest::BankTypes(modelType).size());
+        std::set<std::string> left;
+        for (int b = types; b < WorkTables::Banks; ++b) left.insert(Main().TreeNodeSpec(FirstBankNode + b));
+        plat::PdfPrinterService pdfService(user.File("pages.pdf"), ppi);
+        plat::Printer& printer = pdfService.SystemPrinter();
+        const plat::Rect area = cuiPrinter::MarginArea(printer.PageWidth(), printer.PageHeight(), ppi);
+        std::set<std::string> keys;
+        for (const std::string& spec : Main().PrintAllSheets()) {
+            const bool bank = spec.rfind("[St_ChBank]", 0) == 0;
+            if (left.count(spec) != 0 || (!bank && !keys.insert(spec.substr(0, spec.find(','))).second)) continue;
+            SCOPED_TRACE(spec);
+            plat::Form hidden;
+            printer.GetCanvas().GetFont().SetSize(cuiPrinter::PrinterFontSize());
+            std::unique_ptr<cuiSheet> sheet = Main().CreateSheet(&hidden, spec);
+            sheet->SetPrinter(&printer);
+            sheet->SetFontHeight(cuiPrinter::PrinterFontSize() * ppi / -cuiPrinter::PointsPerInch);
+            sheet->Show();
+            if (!sheet->IsPrintable()) continue;
+            const cuiGrid& grid = *sheet->Grid();
+            const dst_PrintBlocks blocks =
+                cuiPrinter::SplitBlocks(*sheet, Printer().DrawPageFrame(printer, *sheet, area, true, false));
+            const int repeated = static_cast<int>(cuiPrinter::RepeatedColumns(*sheet).size());
+            std::vector<int> pageOf(static_cast<size_t>(grid.ColCount()), -1);
+            for (int page = 0, col = repeated; page < static_cast<int>(blocks.Cols.size()); ++page)
+                for (int n = 0; n < blocks.Cols[page] && col < grid.ColCount(); ++n) pageOf[col++] = page;
+            const auto shown = [&](int col) { return col >= repeated && grid.ColWidths(col) > 0; };
+            for (int row = 0; row < grid.RowCount(); ++row) {
+                std::set<int> valuePages;
+                for (int col = 0; col < grid.ColCount(); ++col)
+                    if (shown(col) && (sheet->CellAt(col, row).FlagsB & cmcCellObj::LetterS) != 0)
+                        valuePages.insert(pageOf[col]);
+                if (valuePages.empty()) continue;
+                for (int col = 0; col < grid.ColCount(); ++col) {
+                    const cmcCellObj& cell = sheet->CellAt(col, row);
+                    const std::string text = cell.GetText();
+                    if (!shown(col) || cell.Label < CL_NoLabel || text.find_first_not_of(' ') == std::string::npos)
+                        continue;
+                    EXPECT_EQ(valuePages.count(pageOf[col]), 1u)
+                        << "row " << row << ": \"" << text << "\" prints on page " << pageOf[col] + 1
+                        << ", away from the row's values";
+                }
+            }
+        }
+    }
+}
+
 // Pages that show only part of a span (a group heading over columns, the
 // hint over a bank sheet, a heading that begins in the repeated column)
 // print its text whole, with no rule across it: the Banks sheet and a bank
