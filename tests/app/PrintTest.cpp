@@ -86,6 +86,17 @@ protected:
     plat::TestPrinter& Paper() { return service.Test(); }
     cuiPrinter& Printer() { return *Main().Printer(); }
 
+    // The bank sheets a full radio of the model type leaves out of a print:
+    // every bank sheet prints the one channel sheet, and the first bank of
+    // each type stands for the rest.
+    std::set<std::string> BanksLeftOut(int modelType)
+    {
+        const int types = static_cast<int>(apptest::BankTypes(modelType).size());
+        std::set<std::string> left;
+        for (int b = types; b < WorkTables::Banks; ++b) left.insert(Main().TreeNodeSpec(FirstBankNode + b));
+        return left;
+    }
+
     void OpenNode(int n)
     {
         plat::TreeView* view = Main().Tree()->View();
@@ -1274,9 +1285,7 @@ TEST_F(Printing, EveryPageOfAFullRadioPrintsAtAReadableSize)
     for (const int modelType : {indMain::ModelTypeLmr, indMain::ModelTypePmr}) {
         SCOPED_TRACE(modelType == indMain::ModelTypeLmr ? "LMR" : "PMR");
         StartModel(modelType, true, true);
-        const int types = static_cast<int>(apptest::BankTypes(modelType).size());
-        std::set<std::string> left;
-        for (int b = types; b < WorkTables::Banks; ++b) left.insert(Main().TreeNodeSpec(FirstBankNode + b));
+        const std::set<std::string> left = BanksLeftOut(modelType);
         std::set<std::string> listKeys;
         Printer().ClearList();
         for (const std::string& spec : Main().PrintAllSheets()) {
@@ -1333,9 +1342,7 @@ TEST_F(Printing, TheTextsOfARowPrintOnAPageWithItsValues)
     for (const int modelType : {indMain::ModelTypeLmr, indMain::ModelTypePmr}) {
         SCOPED_TRACE(modelType == indMain::ModelTypeLmr ? "LMR" : "PMR");
         StartModel(modelType, true, true);
-        const int types = static_cast<int>(apptest::BankTypes(modelType).size());
-        std::set<std::string> left;
-        for (int b = types; b < WorkTables::Banks; ++b) left.insert(Main().TreeNodeSpec(FirstBankNode + b));
+        const std::set<std::string> left = BanksLeftOut(modelType);
         plat::PdfPrinterService pdfService(user.File("pages.pdf"), ppi);
         plat::Printer& printer = pdfService.SystemPrinter();
         const plat::Rect area = cuiPrinter::MarginArea(printer.PageWidth(), printer.PageHeight(), ppi);
