@@ -614,13 +614,7 @@ void Form::HandleActivation(bool active)
     }
     if (active && m_pendingMenuKey != 0) {
         // After the focus has come back to its control.
-        std::weak_ptr<bool> alive = m_alive;
-        QMetaObject::invokeMethod(
-            m_host,
-            [this, alive] {
-                if (!alive.expired()) GuardHandler([this] { OpenPendingMenu(); });
-            },
-            Qt::QueuedConnection);
+        Later(&Form::OpenPendingMenu);
     }
     if (active) {
         // A deactivation that was never reported has no activation to end.
@@ -679,12 +673,16 @@ void Form::DeactivateHeld()
 
 void Form::DeactivateHeldLater()
 {
-    if (!m_deactivationHeld) return;
+    if (m_deactivationHeld) Later(&Form::DeactivateHeld);
+}
+
+void Form::Later(void (Form::*step)())
+{
     std::weak_ptr<bool> alive = m_alive;
     QMetaObject::invokeMethod(
         m_host,
-        [this, alive] {
-            if (!alive.expired()) GuardHandler([this] { DeactivateHeld(); });
+        [this, alive, step] {
+            if (!alive.expired()) GuardHandler([this, step] { (this->*step)(); });
         },
         Qt::QueuedConnection);
 }

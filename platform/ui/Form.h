@@ -212,6 +212,9 @@ private:
     bool KeepsKeyboardThroughDeactivation() const;
     void DeactivateHeld();
     void DeactivateHeldLater();
+    // Runs the step once the program is back in its message loop, unless
+    // the form is gone by then.
+    void Later(void (Form::*step)());
     // The user pressed a mouse button in this form.
     void ClickedIn();
     void WindowHidden();

@@ -3,14 +3,18 @@
 #include "cells/ValueHandlers.h"
 #include "cells/indActiveCell.h"
 #include "core/EventIds.h"
+#include "core/CellNames.h"
 #include "core/cmcIcfFile.h"
 #include "model/EepromMap.h"
 #include "model/Unpacking.h"
+#include "model/datCh.h"
 #include "model/TableAccess.h"
 #include "model/iuiSh_ChBank.h"
 #include "model/iuiSh_Mch.h"
 #include "tests/support/TestSupport.h"
 #include "ui/cuiGrid.h"
+
+#include <cstring>
 
 namespace sheets {
 
@@ -106,6 +110,21 @@ void SheetWorld::Focus()
     form.Show();
     Grid().SetFocus();
 }
+
+void SheetWorld::OnFirstOfTwoChannels(int label)
+{
+    Data()
+        .BankCounts({2})
+        .Channel(0, 146000000)
+        .Channel(1, 146025000)
+        .Item(1, 0, [](datCh& r) { std::memcpy(r.Text, "GATE        ", 12); });
+    Pack();
+    OpenBank(0);
+    Focus();
+    sheet->FocusCell(CT_Mch, label, 0);
+}
+
+std::string SheetWorld::FirstChannelName() { return std::string(Data().Read(1, 0).Text, 12); }
 
 std::string SheetWorld::Text(int col, int row)
 {

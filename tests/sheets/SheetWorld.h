@@ -53,6 +53,11 @@ public:
     cuiGrid& Grid() const;
     // The grid gets the keyboard focus (keys typed on the window reach it).
     void Focus();
+    // A bank of two channels, the first named "GATE", open and focused with
+    // the cursor on the first channel's cell of the label.
+    void OnFirstOfTwoChannels(int label);
+    // The first channel's name, all 12 characters.
+    std::string FirstChannelName();
     // The text the cell at a grid position shows.
     std::string Text(int col, int row);
     // The first grid column whose cells in the loop row carry the label; -1

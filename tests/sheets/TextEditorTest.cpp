@@ -36,15 +36,7 @@ constexpr int HeaderRows = 5;
 struct NameWorld {
     NameWorld()
     {
-        w.Data()
-            .BankCounts({2})
-            .Channel(0, 146000000)
-            .Channel(1, 146025000)
-            .Item(1, 0, [](datCh& r) { std::memcpy(r.Text, "GATE        ", 12); });
-        w.Pack();
-        w.OpenBank(0);
-        w.Focus();
-        w.sheet->FocusCell(CT_Mch, CL_Mch_Text, 0);
+        w.OnFirstOfTwoChannels(CL_Mch_Text);
         w.world.Main().MarkSaved();
     }
     // A key on the name cell: the editor opens.
@@ -59,7 +51,7 @@ struct NameWorld {
         EXPECT_NE(editor, nullptr);
         return *editor;
     }
-    std::string Name() { return std::string(w.Data().Read(1, 0).Text, 12); }
+    std::string Name() { return w.FirstChannelName(); }
     std::string Shown() { return w.Text(w.Grid().Col(), HeaderRows); }
     bool Closed()
     {

@@ -3,7 +3,6 @@
 // editor it is, and the free-text editor keeps them however the window
 // manager hands the activation over while it settles the new window.
 #include "core/CellNames.h"
-#include "model/datCh.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Keys.h"
@@ -17,7 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -26,23 +24,14 @@ using namespace sheets;
 
 namespace {
 
-// A bank of two channels, the first named "GATE", the cursor on a cell of
-// the first.
+// The cursor on a cell of the first of two channels, the first named "GATE".
 void OnBankCell(SheetWorld& w, int label)
 {
-    w.Data()
-        .BankCounts({2})
-        .Channel(0, 146000000)
-        .Channel(1, 146025000)
-        .Item(1, 0, [](datCh& r) { std::memcpy(r.Text, "GATE        ", 12); });
-    w.Pack();
-    w.OpenBank(0);
-    w.Focus();
-    w.sheet->FocusCell(CT_Mch, label, 0);
+    w.OnFirstOfTwoChannels(label);
     plat::ProcessMessages();
 }
 
-std::string Name(SheetWorld& w) { return std::string(w.Data().Read(1, 0).Text, 12); }
+std::string Name(SheetWorld& w) { return w.FirstChannelName(); }
 
 bool NoPopupOpen()
 {
