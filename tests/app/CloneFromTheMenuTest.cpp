@@ -239,6 +239,12 @@ TEST_F(CloneFromTheMenu, EveryErrorTheCheckMarksShowsOnItsPageWhereAChangeLetsTh
             u16(at, kPastTheList);
         };
     };
+    // One talk group for every channel, past the end of a list of three.
+    auto talkGroupForAll = [&] {
+        SetTgListCount(3, 19);
+        image->SetByte(kTalkGroupMode, image->GetByte(kTalkGroupMode) | 0x01);
+        u16(302526, kPastTheList);
+    };
     // A divert to a channel as a file or a radio holds it, in the last bank
     // (of the type, with a home repeater where the type needs one).
     auto lastBankDivert = [&](bool (*setType)(int, int), int repeaterKind) {
@@ -290,13 +296,7 @@ TEST_F(CloneFromTheMenu, EveryErrorTheCheckMarksShowsOnItsPageWhereAChangeLetsTh
         {"switch-on status ID", Lmr, idReference(204666, 18), Mend::PickFirst},
         {"ZEPH switch-on status ID", Lmr, idReference(243068, 28), Mend::Type, "1"},
         {"multisite switch-on status ID", Lmr, idReference(303640, 32), Mend::Type, "1"},
-        {"talk group for every channel", Lmr,
-         [&] {
-             SetTgListCount(3, 19);
-             image->SetByte(kTalkGroupMode, image->GetByte(kTalkGroupMode) | 0x01);
-             u16(302526, kPastTheList);
-         },
-         Mend::Type, "1"},
+        {"talk group for every channel", Lmr, talkGroupForAll, Mend::Type, "1"},
         {"divert to a channel in the last bank", Lmr, lastBankDivert(nullptr, 0), Mend::Key, nullptr, plat::VK_SPACE},
         {"individual ID list of a channel", Lmr,
          [&] {
@@ -337,13 +337,7 @@ TEST_F(CloneFromTheMenu, EveryErrorTheCheckMarksShowsOnItsPageWhereAChangeLetsTh
         {"MSK fixed base ID", Pmr, [&] { u16(182054, 4095); }, Mend::Type, "0"},
         {"GPS send ID on PMR", Pmr, idReference(197916, 18), Mend::PickFirst},
         {"switch-on status ID on PMR", Pmr, idReference(204666, 18), Mend::PickFirst},
-        {"talk group for every channel on PMR", Pmr,
-         [&] {
-             SetTgListCount(3, 19);
-             image->SetByte(kTalkGroupMode, image->GetByte(kTalkGroupMode) | 0x01);
-             u16(302526, kPastTheList);
-         },
-         Mend::Type, "1"},
+        {"talk group for every channel on PMR", Pmr, talkGroupForAll, Mend::Type, "1"},
         {"MSK channel without a free PTT", Pmr,
          [&] {
              item(2, 0, [](datCh& c) {
