@@ -465,9 +465,11 @@ void cuiSheet::OpenInlineEditor(int col, int row, const std::string& text, int s
         m_editor->SetMaxLength(EditorMaxLength);
         m_editor->OnExit = [this] { CommitInlineEditor(); };
         m_editor->OnKeyDown = [this](int& key, plat::ShiftState shift) { OnEditorKeyDown(key, shift); };
-        // A menu key leaves the editor as leaving it does (committing), and
-        // the menus then open from the grid as they do without an editor.
-        m_editor->OnMenuKey = [this] { CloseInlineEditor(true); };
+        // A menu key, or a command of the window, leaves the editor as
+        // leaving it does (committing); the menus then open from the grid
+        // as they do without an editor, and the command runs on what the
+        // editor held.
+        m_editor->OnLetGo = [this] { CommitInlineEditor(); };
     }
     ClearMarks();
     MoveTo(col, row);

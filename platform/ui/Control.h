@@ -153,10 +153,12 @@ public:
     MouseWheelHandler OnMouseWheel;
     std::function<void()> OnEnter;
     std::function<void()> OnExit;
-    // A menu key (Alt with the letter of a menu of the bar) is about to take
-    // the focus to the menus: the control lets go of it first (an open
-    // in-place editor commits or cancels as it does on leaving).
-    std::function<void()> OnMenuKey;
+    // The keyboard is about to go from the control to the menus (a menu key:
+    // Alt with the letter of a menu of the bar), or a command of its window
+    // is about to run (Form::LetGoForCommand): the control lets go of it
+    // first (an open in-place editor commits or cancels as it does on
+    // leaving).
+    std::function<void()> OnLetGo;
 
     // The pointer shape over the control.
     Cursor GetCursor() const { return m_cursor; }

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QHideEvent>
@@ -17,6 +18,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QWidget>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -27,6 +29,27 @@ namespace plat {
 namespace {
 // The form the keyboard belongs to (Form.h), or null.
 Form* g_keyboardOwner = nullptr;
+// The modal forms that run, the newest last.
+std::vector<Form*> g_modalForms;
+// How deep a key travels on from form to form (a blocked window to a modal
+// form, on to its pop-up): never further than this.
+constexpr int MaxKeyHops = 4;
+int g_keyHops = 0;
+// Released forms kept until the keys the window system may still send them
+// have come through (Release), and how long they are kept at most.
+std::vector<Form*> g_keptForms;
+constexpr int KeptFormMs = 500;
+// Set while a control is asked whether it takes a key itself.
+bool g_askingControl = false;
+// The program's window that was activated last (it may be inactive now).
+QPointer<QWidget> g_lastActive;
+
+// Whether the window had the activation when it was hidden: it is active,
+// or nothing of the program is and it was the last to be.
+bool WasActiveWhenHidden(const QWidget* window)
+{
+    return window->isActiveWindow() || (QApplication::activeWindow() == nullptr && g_lastActive == window);
+}
 } // namespace
 
 // The form's window: passes resizing, closing and activation to the form.
@@ -34,12 +57,15 @@ class FormWindow : public QWidget {
 public:
     FormWindow() : QWidget(nullptr, Qt::Window) {}
     Form* form = nullptr;
+    // The window belongs to a form the program still has (a released form
+    // may keep its window a while after, see Form::Release).
+    bool Live() const { return form != nullptr && !form->m_destroying; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override
     {
         QWidget::resizeEvent(event);
-        if (form != nullptr) GuardHandler([this] {
+        if (Live()) GuardHandler([this] {
             form->LayoutWindow();
             form->ApplyPendingOuterSize();
         });
@@ -47,19 +73,20 @@ protected:
     void closeEvent(QCloseEvent* event) override
     {
         event->ignore();
-        if (form != nullptr) GuardHandler([this] { form->Close(); });
+        // A window that a modal form keeps from the user stays.
+        if (Live() && form->BlockingModal() == nullptr) GuardHandler([this] { form->Close(); });
     }
     // A reparenting window manager reports the frame only after it has put
     // the window into it, which the window sees as a move.
     void moveEvent(QMoveEvent* event) override
     {
         QWidget::moveEvent(event);
-        if (form != nullptr) GuardHandler([this] { form->ApplyPendingOuterSize(); });
+        if (Live()) GuardHandler([this] { form->ApplyPendingOuterSize(); });
     }
     void changeEvent(QEvent* event) override
     {
         QWidget::changeEvent(event);
-        if (form != nullptr && event->type() == QEvent::ActivationChange) {
+        if (Live() && event->type() == QEvent::ActivationChange) {
             const bool active = isActiveWindow();
             GuardHandler([this, active] { form->HandleActivation(active); });
         }
@@ -67,22 +94,64 @@ protected:
     void hideEvent(QHideEvent* event) override
     {
         QWidget::hideEvent(event);
-        if (form != nullptr) GuardHandler([this] { form->WindowHidden(); });
+        if (Live()) GuardHandler([this] { form->WindowHidden(); });
     }
 };
 
-// Sees every mouse button that goes down in the program, before the widget
-// under it: the keyboard goes to that form.
-class ClickWatcher : public QObject {
+// Sees every mouse event in the program before the widget under it: a
+// window that a modal form keeps from the user takes none, and where a
+// button goes down the keyboard goes. It also sees the toolkit's own dialogs
+// come and go: a dialog is activated as it comes up, and when it closes the
+// keyboard's form is activated again.
+class WindowWatcher : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick) return false;
+        const QEvent::Type type = event->type();
+        if (type == QEvent::WindowActivate) {
+            if (auto* widget = qobject_cast<QWidget*>(watched); widget != nullptr && widget->isWindow())
+                g_lastActive = widget;
+            return false;
+        }
+        if (type == QEvent::Show) {
+            DialogShown(watched);
+            return false;
+        }
+        if (type == QEvent::Hide) {
+            DialogHidden(watched);
+            return false;
+        }
+        const bool press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
+        const bool pointer = press || type == QEvent::MouseButtonRelease || type == QEvent::Wheel ||
+                             type == QEvent::ContextMenu;
+        if (!pointer) return false;
         auto* widget = qobject_cast<QWidget*>(watched);
         auto* window = widget != nullptr ? dynamic_cast<FormWindow*>(widget->window()) : nullptr;
-        if (window != nullptr && window->form != nullptr && window->isEnabled())
-            GuardHandler([window] { window->form->ClickedIn(); });
+        if (window == nullptr || !window->Live()) return false;
+        if (Form* modal = window->form->BlockingModal()) {
+            if (press) GuardHandler([modal] { modal->BringBack(); });
+            return true;
+        }
+        if (press && window->isEnabled()) GuardHandler([window] { window->form->ClickedIn(); });
         return false;
+    }
+
+private:
+    // A dialog of the toolkit takes the keyboard as it comes up, as the
+    // program's own windows do, also where no window manager gives it.
+    static void DialogShown(QObject* watched)
+    {
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        if (dialog != nullptr && dialog->isWindow()) dialog->activateWindow();
+    }
+    static void DialogHidden(QObject* watched)
+    {
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        if (dialog == nullptr || !dialog->isWindow() || !WasActiveWhenHidden(dialog)) return;
+        Form* owner = g_keyboardOwner;
+        if (owner == nullptr || !owner->Visible()) owner = Form::RunningModal();
+        if (owner == nullptr || !owner->Visible()) owner = RunningMainForm();
+        if (owner != nullptr && owner->Visible()) GuardHandler([owner] { owner->BringBack(); });
     }
 };
 
@@ -98,7 +167,9 @@ protected:
         if (event->type() == QEvent::ShortcutOverride) {
             // Asked before a key becomes a shortcut, of the focus widget.
             auto* widget = qobject_cast<QWidget*>(watched);
-            if (widget == nullptr || widget != form->m_window->focusWidget()) return false;
+            if (g_askingControl || widget == nullptr) return false;
+            QWidget* focus = form->m_window->focusWidget();
+            if (focus != nullptr ? widget != focus : widget != form->m_window) return false;
             if (form->KeyboardElsewhere() != nullptr) {
                 // No shortcut of this window: the key goes on as typed.
                 event->accept();
@@ -119,6 +190,8 @@ protected:
             GuardHandler([&] { owner->TakeKeyFromElsewhere(key); });
             return true;
         }
+        // A released form takes no more keys.
+        if (form->m_releasing) return true;
         if (!form->OwnsStroke(key, widget)) return true;
         if (event->type() != QEvent::KeyPress || !widget->isEnabled()) return false; // a disabled form takes no keys
         const bool repeat = form->m_strokes.LastWasRepeat();
@@ -140,22 +213,32 @@ Form::Form(Component* owner)
     m_host = new FormHost(this);
     WatchKeys(m_window);
     WatchKeys(m_client);
-    static ClickWatcher* clicks = [] {
-        auto* watcher = new ClickWatcher();
-        watcher->setParent(qApp); // goes with the application
-        qApp->installEventFilter(watcher);
-        return watcher;
+    static WindowWatcher* watcher = [] {
+        auto* w = new WindowWatcher();
+        w->setParent(qApp); // goes with the application
+        qApp->installEventFilter(w);
+        return w;
     }();
-    (void)clicks;
+    (void)watcher;
     ApplyWindowFlags();
     ResizeWindow(320, 240);
 }
 
 Form::~Form()
 {
+    Dismantle();
+    g_keptForms.erase(std::remove(g_keptForms.begin(), g_keptForms.end(), this), g_keptForms.end());
+    static_cast<FormWindow*>(m_window)->form = nullptr;
+    delete m_host;
+}
+
+void Form::Dismantle()
+{
+    if (m_destroying) return;
     m_destroying = true;
     *m_alive = false;
     if (g_keyboardOwner == this) g_keyboardOwner = nullptr;
+    g_modalForms.erase(std::remove(g_modalForms.begin(), g_modalForms.end(), this), g_modalForms.end());
     if (m_loop != nullptr) m_loop->exit();
     MainFormGone(this);
     if (OnDestroy) {
@@ -163,8 +246,15 @@ Form::~Form()
         GuardHandler(handler);
     }
     DestroyOwned();
-    static_cast<FormWindow*>(m_window)->form = nullptr;
-    delete m_host;
+    // Nothing of the program hears of the window any more.
+    OnShow = nullptr;
+    OnCloseQuery = nullptr;
+    OnClose = nullptr;
+    OnActivate = nullptr;
+    OnDeactivate = nullptr;
+    OnResize = nullptr;
+    OnKeyDown = nullptr;
+    OnKeyPress = nullptr;
 }
 
 void Form::WatchKeys(QWidget* widget) { widget->installEventFilter(m_host); }
@@ -418,7 +508,7 @@ void Form::SetVisible(bool visible)
             if (m_modalResult == mrNone) SetModalResult(mrCancel);
             return;
         }
-        m_window->hide();
+        HideWindow();
         return;
     }
     if (m_window->isVisible()) {
@@ -470,7 +560,7 @@ void Form::Close()
     std::shared_ptr<bool> alive = m_alive;
     if (OnClose) OnClose();
     if (!*alive) return;
-    m_window->hide();
+    HideWindow();
     MainFormGone(this);
 }
 
@@ -478,8 +568,25 @@ void Form::EndModal()
 {
     m_modal = false;
     m_loop = nullptr;
-    m_window->hide();
-    m_window->setWindowModality(Qt::NonModal);
+    g_modalForms.erase(std::remove(g_modalForms.begin(), g_modalForms.end(), this), g_modalForms.end());
+    HideWindow();
+}
+
+Form* Form::RunningModal() { return g_modalForms.empty() ? nullptr : g_modalForms.back(); }
+
+Form* Form::BlockingModal() const
+{
+    Form* modal = RunningModal();
+    return modal == nullptr || LiesOver(modal) ? nullptr : modal;
+}
+
+bool Form::LiesOver(const Form* other) const
+{
+    for (const Form* f = this; f != nullptr; f = f->OwnerForm()) {
+        if (f == other) return true;
+        if (f->OwnerForm() == f) break;
+    }
+    return false;
 }
 
 int Form::ShowModal()
@@ -488,7 +595,10 @@ int Form::ShowModal()
     std::shared_ptr<bool> alive = m_alive;
     m_modalResult = mrNone;
     m_modal = true;
-    m_window->setWindowModality(Qt::ApplicationModal);
+    // The window system is told nothing of the modality: a window it knew
+    // to be blocked would drop the keys typed at it while this form is not
+    // yet active, which the form itself hands on (see Form.h).
+    g_modalForms.push_back(this);
     struct Cleanup {
         Form* form;
         std::shared_ptr<bool> alive;
@@ -536,7 +646,46 @@ void Form::Release()
 {
     if (m_releasing) return;
     m_releasing = true;
+    // Gone for the user at once: keys typed from now on go to the form
+    // that has the keyboard next. The window system may have sent keys to
+    // this window before the keyboard moved on, and reports them before it
+    // reports the next window's activation: the window stays (empty, and
+    // nothing of the program hears of it) to hand them on until then, as a
+    // window that is gone would lose them, or for a while at the longest.
+    std::shared_ptr<bool> alive = m_alive;
+    g_keptForms.push_back(this);
+    const bool handedOn = !m_modal && HideWindow();
+    if (!*alive) return;
+    if (!handedOn) {
+        g_keptForms.erase(std::remove(g_keptForms.begin(), g_keptForms.end(), this), g_keptForms.end());
+    } else {
+        QTimer::singleShot(KeptFormMs, m_host, [this] {
+            g_keptForms.erase(std::remove(g_keptForms.begin(), g_keptForms.end(), this), g_keptForms.end());
+            FreeLater();
+        });
+    }
+    QMetaObject::invokeMethod(m_host, [this] { Free(); }, Qt::QueuedConnection);
+}
+
+void Form::Free()
+{
+    if (std::find(g_keptForms.begin(), g_keptForms.end(), this) != g_keptForms.end())
+        Dismantle();
+    else
+        delete this;
+}
+
+void Form::FreeLater()
+{
     QMetaObject::invokeMethod(m_host, [this] { delete this; }, Qt::QueuedConnection);
+}
+
+void Form::FreeKeptForms()
+{
+    // A kept form that the program has let go of already is freed now;
+    // one it has yet to let go of is freed when it does (Free).
+    for (Form* kept : std::exchange(g_keptForms, {}))
+        if (kept->m_destroying) kept->FreeLater();
 }
 
 Control* Form::ActiveControl() const
@@ -556,26 +705,93 @@ int MenuKeyOf(const QKeyEvent& event)
     return event.key() >= Qt::Key_A && event.key() <= Qt::Key_Z ? event.key() : 0;
 }
 
+// The control that has the focus in the window lets go of it.
+void LetGoOfFocus(QWidget* focus)
+{
+    Control* control = ControlOfWidget(focus);
+    if (control != nullptr && control->OnLetGo) {
+        auto handler = control->OnLetGo;
+        handler();
+    }
+}
+
+// The shortcut of a command key: Ctrl with a key, or a function key (Shift
+// and Alt may be held as well); 0 for any other key.
+ShortCut CommandKeyOf(const QKeyEvent& event)
+{
+    const int key = VirtualKeyOf(event.key());
+    const ShiftState shift = ShiftOf(event.modifiers());
+    const bool functionKey = key >= VK_F1 && key <= VK_F12;
+    if (key == 0 || (!functionKey && !shift.Has(ssCtrl))) return 0;
+    ShortCut shortCut = key;
+    if (shift.Has(ssShift)) shortCut |= scShift;
+    if (shift.Has(ssCtrl)) shortCut |= scCtrl;
+    if (shift.Has(ssAlt)) shortCut |= scAlt;
+    return shortCut;
+}
+
+// Whether the widget takes the key as its own (as text or an editing key)
+// rather than leaving it to the shortcuts.
+bool TakesKeyItself(QWidget* widget, const QKeyEvent& event)
+{
+    if (widget == nullptr) return false;
+    QKeyEvent ask(QEvent::ShortcutOverride, event.key(), event.modifiers(), event.text(), event.isAutoRepeat(),
+                  event.count());
+    ask.ignore();
+    g_askingControl = true;
+    QCoreApplication::sendEvent(widget, &ask);
+    g_askingControl = false;
+    return ask.isAccepted();
+}
+
 } // namespace
 
 void Form::BeforeMenuKey(QWidget* focus, const QKeyEvent& event)
 {
     const int key = MenuKeyOf(event);
     if (key == 0 || m_menu == nullptr || !m_window->isEnabled() || m_menu->ItemOfMenuKey(key) == nullptr) return;
-    Control* control = ControlOfWidget(focus);
-    if (control != nullptr && control->OnMenuKey) {
-        auto handler = control->OnMenuKey;
-        handler();
+    LetGoOfFocus(focus);
+}
+
+Form* Form::MenuOwner() const
+{
+    if (m_menu != nullptr || m_borderStyle != bsNone) return nullptr;
+    Form* owner = OwnerForm();
+    while (owner != nullptr && owner->m_menu == nullptr && owner->OwnerForm() != owner) owner = owner->OwnerForm();
+    return owner != nullptr && owner->m_menu != nullptr && owner->m_window->isEnabled() ? owner : nullptr;
+}
+
+bool Form::PassShortCutToOwner(QWidget* focus, const QKeyEvent& event)
+{
+    const ShortCut shortCut = CommandKeyOf(event);
+    Form* owner = shortCut != 0 ? MenuOwner() : nullptr;
+    MenuItem* item = owner != nullptr ? owner->m_menu->ItemOfShortCut(shortCut) : nullptr;
+    if (item == nullptr || TakesKeyItself(focus, event)) return false;
+    // The command lets go of this pop-up before it runs (LetGoForCommand).
+    item->Click();
+    return true;
+}
+
+void Form::LetGoForCommand(Form* window)
+{
+    std::vector<QPointer<QWidget>> popups;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        auto* w = dynamic_cast<FormWindow*>(top);
+        if (w == nullptr || !w->Live() || !w->form->IsShownPopup()) continue;
+        if (window != nullptr && window->LiesOver(w->form)) continue;
+        popups.emplace_back(w);
     }
+    for (const QPointer<QWidget>& w : popups)
+        if (!w.isNull() && static_cast<FormWindow*>(w.data())->Live()) static_cast<FormWindow*>(w.data())->form->LetGo();
+    if (window != nullptr && *window->m_alive) LetGoOfFocus(window->m_window->focusWidget());
 }
 
 void Form::PassMenuKeyToOwner(const QKeyEvent& event)
 {
     const int key = MenuKeyOf(event);
-    if (key == 0 || m_menu != nullptr || m_borderStyle != bsNone) return;
-    Form* owner = OwnerForm();
-    while (owner != nullptr && owner->m_menu == nullptr) owner = owner->OwnerForm();
-    if (owner == nullptr || !owner->m_window->isEnabled() || owner->m_menu->ItemOfMenuKey(key) == nullptr) return;
+    if (key == 0) return;
+    Form* owner = MenuOwner();
+    if (owner == nullptr || owner->m_menu->ItemOfMenuKey(key) == nullptr) return;
     // The menu opens once the owner is the active window again: this
     // window has then let go of the keyboard (a pop-up editor commits or
     // cancels as it does when it loses activation).
@@ -595,33 +811,52 @@ void Form::OpenPendingMenu()
 void Form::HandleActivation(bool active)
 {
     if (!active) m_strokes.Clear();
-    bool reactivated = false;
     if (active) {
+        // A released form that the window system activates late hands its
+        // keys on (KeyboardElsewhere); it plays no part.
+        if (m_releasing) return;
+        FreeKeptForms();
+        if (Form* modal = BlockingModal()) {
+            // The user may not work in this window now: the modal form comes
+            // back, and the activation is never reported.
+            modal->Later(&Form::BringBack);
+            return;
+        }
         m_awaitingActivation = false;
-        reactivated = std::exchange(m_deactivationHeld, false);
+        m_deactivationHeld = false;
         // The window manager activated this form on its own: the keyboard
         // follows it, unless it belongs to a form that has yet to become
         // active or to a pop-up (whose deactivation comes after this).
         Form* owner = g_keyboardOwner;
         if (owner == nullptr || !(owner->m_awaitingActivation || owner->IsShownPopup())) g_keyboardOwner = this;
-    } else if (KeepsKeyboardThroughDeactivation()) {
+        if (m_pendingMenuKey != 0) {
+            // After the focus has come back to its control.
+            Later(&Form::OpenPendingMenu);
+        }
+        // A deactivation that was never reported has no activation to end.
+        if (!m_activationReported) {
+            m_activationReported = true;
+            if (OnActivate) OnActivate();
+        }
+        return;
+    }
+    if (KeepsKeyboardThroughDeactivation()) {
         m_deactivationHeld = true;
         return;
-    } else if (g_keyboardOwner != nullptr && g_keyboardOwner->m_deactivationHeld &&
-               dynamic_cast<FormWindow*>(QApplication::activeWindow()) == nullptr) {
+    }
+    if (g_keyboardOwner != nullptr && g_keyboardOwner->m_deactivationHeld &&
+        dynamic_cast<FormWindow*>(QApplication::activeWindow()) == nullptr) {
         // The activation leaves the program's forms.
         g_keyboardOwner->DeactivateHeldLater();
     }
-    if (active && m_pendingMenuKey != 0) {
-        // After the focus has come back to its control.
-        Later(&Form::OpenPendingMenu);
-    }
-    if (active) {
-        // A deactivation that was never reported has no activation to end.
-        if (!reactivated && OnActivate) OnActivate();
-    } else {
-        if (OnDeactivate) OnDeactivate();
-    }
+    ReportDeactivation();
+}
+
+void Form::ReportDeactivation()
+{
+    if (!m_activationReported) return;
+    m_activationReported = false;
+    if (OnDeactivate) OnDeactivate();
 }
 
 void Form::TakeKeyboard(bool deactivatePreviousAtOnce)
@@ -639,19 +874,36 @@ void Form::TakeKeyboard(bool deactivatePreviousAtOnce)
 
 Form* Form::KeyboardElsewhere() const
 {
+    if (Form* modal = BlockingModal()) return modal;
     Form* owner = g_keyboardOwner;
-    if (owner == nullptr || owner == this) return nullptr;
+    if (owner == nullptr || owner == this || owner->BlockingModal() != nullptr) return nullptr;
     const QWidget* window = owner->m_window;
-    if (!window->isVisible() || !window->isEnabled() || window->isActiveWindow()) return nullptr;
+    if (!window->isVisible() || !window->isEnabled()) return nullptr;
+    // A released form hands every key on.
+    if (m_releasing) return owner;
+    if (window->isActiveWindow()) return nullptr;
     return owner->m_awaitingActivation || owner->m_deactivationHeld ? owner : nullptr;
 }
 
 void Form::TakeKeyFromElsewhere(const QKeyEvent& event)
 {
+    if (g_keyHops >= MaxKeyHops) return;
+    // A window that has not been active yet may not have chosen its focus
+    // control: it takes the one its activation would.
+    if (m_window->focusWidget() == nullptr)
+        for (QWidget* w = m_window->nextInFocusChain(); w != nullptr && w != m_window; w = w->nextInFocusChain())
+            if ((w->focusPolicy() & Qt::TabFocus) != 0 && w->isEnabled() && w->isVisibleTo(m_window)) {
+                w->setFocus(Qt::OtherFocusReason);
+                break;
+            }
     QWidget* focus = m_window->focusWidget();
     QKeyEvent key(event.type(), event.key(), event.modifiers(), event.nativeScanCode(), event.nativeVirtualKey(),
                   event.nativeModifiers(), event.text(), event.isAutoRepeat(), event.count());
     key.setTimestamp(event.timestamp());
+    ++g_keyHops;
+    struct Hop {
+        ~Hop() { --g_keyHops; }
+    } hop;
     QCoreApplication::sendEvent(focus != nullptr ? focus : m_window, &key);
 }
 
@@ -668,12 +920,26 @@ void Form::DeactivateHeld()
 {
     if (!m_deactivationHeld) return;
     m_deactivationHeld = false;
-    if (!m_window->isActiveWindow() && OnDeactivate) OnDeactivate();
+    if (!m_window->isActiveWindow()) ReportDeactivation();
 }
 
 void Form::DeactivateHeldLater()
 {
     if (m_deactivationHeld) Later(&Form::DeactivateHeld);
+}
+
+void Form::LetGo()
+{
+    if (!IsShownPopup()) return;
+    m_deactivationHeld = false;
+    ReportDeactivation();
+}
+
+void Form::BringBack()
+{
+    if (!m_window->isVisible()) return;
+    TakeKeyboard();
+    BringToFront(m_window);
 }
 
 void Form::Later(void (Form::*step)())
@@ -694,12 +960,63 @@ void Form::ClickedIn()
     if (g_keyboardOwner != this) TakeKeyboard(true);
 }
 
+bool Form::ProgramHasKeyboard() const
+{
+    // The window system may have given this window the keyboard already
+    // while the program has yet to hear of it; only when the user went to
+    // another program meanwhile has the program nothing to hand on.
+    return m_awaitingActivation || m_deactivationHeld || QApplication::activeWindow() != nullptr ||
+           WasActiveWhenHidden(m_window);
+}
+
+bool Form::HideWindow()
+{
+    if (!m_window->isVisible()) return false;
+    // The keyboard goes on before the window goes, so that no key typed
+    // meanwhile finds no window to take it: until it is gone this window
+    // hands its keys on (KeyboardElsewhere).
+    const bool handedOn = g_keyboardOwner == this && HandKeyboardOn(ProgramHasKeyboard());
+    m_window->hide();
+    return handedOn;
+}
+
 void Form::WindowHidden()
 {
+    const bool programHasKeyboard = ProgramHasKeyboard();
     m_awaitingActivation = false;
-    if (g_keyboardOwner == this) g_keyboardOwner = nullptr;
+    const bool hadKeyboard = g_keyboardOwner == this;
+    if (hadKeyboard) g_keyboardOwner = nullptr;
     // A hidden pop-up can never become active again.
     DeactivateHeldLater();
+    if (hadKeyboard) HandKeyboardOn(programHasKeyboard);
+}
+
+Form* Form::NextKeyboardOwner() const
+{
+    auto usable = [this](Form* f) {
+        return f != nullptr && f != this && !f->m_releasing && f->m_window->isVisible() && f->m_window->isEnabled() &&
+               f->BlockingModal() == nullptr;
+    };
+    for (Form* f = OwnerForm(); f != nullptr; f = f->OwnerForm()) {
+        if (usable(f)) return f;
+        if (f->OwnerForm() == f) break;
+    }
+    if (const QWindow* handle = m_window->windowHandle())
+        if (const QWindow* transient = handle->transientParent())
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* w = dynamic_cast<FormWindow*>(top); w != nullptr && top->windowHandle() == transient)
+                    if (usable(w->form)) return w->form;
+    if (usable(RunningModal())) return RunningModal();
+    return usable(RunningMainForm()) ? RunningMainForm() : nullptr;
+}
+
+bool Form::HandKeyboardOn(bool activate)
+{
+    Form* next = NextKeyboardOwner();
+    if (next == nullptr) return false;
+    next->TakeKeyboard();
+    if (activate) next->m_window->activateWindow();
+    return activate;
 }
 
 Button* Form::FindButton(bool cancel) const
@@ -757,9 +1074,11 @@ bool Form::DispatchKey(Control* target, const QKeyEvent& event, bool repeat)
                 return true;
             }
     }
-    // Alt strokes belong to the menus: no control takes them as text. A
-    // pop-up window has no menu bar of its own: the menus of the window
-    // that owns it answer there.
+    // A pop-up window has no menu bar of its own: the menus of the window
+    // that owns it answer there, to their command keys and (Alt strokes
+    // belong to the menus: no control takes them as text) to their menu
+    // keys.
+    if (MenuOwner() != nullptr && PassShortCutToOwner(targetWidget, event)) return true;
     if (shift.Has(ssAlt) && !event.text().isEmpty()) {
         PassMenuKeyToOwner(event);
         return true;

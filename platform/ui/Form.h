@@ -34,8 +34,27 @@
 // form of the program that neither the user nor the program chose, the keys
 // arriving there are the pop-up's, and it is not deactivated (OnDeactivate)
 // until the user presses a mouse button in another form, the program shows
-// or activates another window, the activation leaves the program's forms
-// or the pop-up is hidden.
+// or activates another window, a command runs (LetGoForCommand), the
+// activation leaves the program's forms or the pop-up is hidden.
+//
+// When the form that the keyboard belongs to is hidden (closed, released,
+// a modal form ended), the keyboard goes back to the form it came from (its
+// owner's form, else the window it belongs to, else the main form), and
+// that form is activated, so that the keys typed next reach it even where
+// no window manager hands the activation on. The same holds when one of the
+// toolkit's own dialogs (a message box, a file or printer dialog) closes.
+// A released form is gone for the user at once: it is hidden, and a key
+// that still arrives at it goes on to the form that has the keyboard. A
+// released form that had the keyboard is freed only once another form's
+// activation has come through (or after half a second), since the window
+// system may have sent it keys before the keyboard moved on.
+//
+// A modal form keeps the user from every other form of the program but the
+// ones that lie over it (the forms it owns, and theirs): their mouse buttons
+// and shortcuts do nothing, their close buttons do not close them, an
+// activation of one of them brings the modal form back, and the keys that
+// arrive at them, before the modal form is active or after, are the modal
+// form's, in the order they were typed.
 #include "platform/ui/Control.h"
 #include "platform/ui/KeyStrokes.h"
 
@@ -137,8 +156,18 @@ public:
     void Close();
     // OnCloseQuery's answer (true without a handler).
     bool CloseQuery();
-    // Frees the form once control is back in the message loop.
+    // Hides the form at once and frees it once control is back in the
+    // message loop.
     void Release();
+    // A command of a window (a menu item, a pop-up menu item or a tool
+    // button) is about to run: nothing may stay open for editing beside it.
+    // Every pop-up shown, but the command's own window and the forms it
+    // lies over, is deactivated as when the user clicks elsewhere (an editor
+    // in it hands its text on and closes), and the control that has the
+    // focus in the command's window lets go of it (Control::OnLetGo).
+    static void LetGoForCommand(Form* window);
+    // The modal form that runs, the newest of them; null when none does.
+    static Form* RunningModal();
 
     bool KeyPreview() const { return m_keyPreview; }
     void SetKeyPreview(bool preview) { m_keyPreview = preview; }
@@ -162,7 +191,7 @@ public:
 private:
     friend class FormHost;
     friend class FormWindow;
-    friend class ClickWatcher;
+    friend class WindowWatcher;
     friend class MainMenu;
 
     void ApplyWindowFlags();
@@ -193,6 +222,13 @@ private:
     // A menu key typed into a pop-up window opens that menu of the owning
     // window that has a menu bar, once that window is active.
     void PassMenuKeyToOwner(const QKeyEvent& event);
+    // The form with a menu bar that a pop-up belongs to (through its
+    // owners), or null.
+    Form* MenuOwner() const;
+    // A command key (Ctrl with a key, or a function key) typed into a pop-up
+    // window that its control does not take runs the item of the owning
+    // window's menu bar that has it as its shortcut; true when one ran.
+    bool PassShortCutToOwner(QWidget* focus, const QKeyEvent& event);
     void OpenPendingMenu();
     void HandleActivation(bool active);
     void EndModal();
@@ -202,6 +238,21 @@ private:
     void TakeKeyboard(bool deactivatePreviousAtOnce = false);
     // The form that a key arriving here belongs to, when not this one.
     Form* KeyboardElsewhere() const;
+    // The modal form that keeps the user from this form, or null.
+    Form* BlockingModal() const;
+    // This form lies over the other one: it is that form or owned by it,
+    // at any depth.
+    bool LiesOver(const Form* other) const;
+    // The form the keyboard goes back to when this one is hidden, or null.
+    Form* NextKeyboardOwner() const;
+    // The keyboard goes back to the next owner, which is activated when
+    // the program has the keyboard (the user has not gone elsewhere);
+    // whether a form was activated.
+    bool HandKeyboardOn(bool activate);
+    bool ProgramHasKeyboard() const;
+    // Hides the window, the keyboard handed on first; whether another form
+    // was activated to take it.
+    bool HideWindow();
     // A key that arrived at another form, to the control that has (or will
     // get) the focus here.
     void TakeKeyFromElsewhere(const QKeyEvent& event);
@@ -210,11 +261,27 @@ private:
     // This form lost the activation to another form of the program that
     // neither the user nor the program chose: it keeps the keyboard.
     bool KeepsKeyboardThroughDeactivation() const;
+    // Reports a deactivation (OnDeactivate) that ends the activation last
+    // reported; nothing when there is none.
+    void ReportDeactivation();
     void DeactivateHeld();
+    // A shown pop-up is deactivated now, for a command (LetGoForCommand).
+    void LetGo();
+    void BringBack();
     void DeactivateHeldLater();
     // Runs the step once the program is back in its message loop, unless
     // the form is gone by then.
     void Later(void (Form::*step)());
+    // A released form goes: all of it, or, while it is kept for the keys
+    // on their way to its window, all but its empty window.
+    void Free();
+    void FreeLater();
+    // Frees the released forms kept for the keys still on their way to
+    // them: another form's activation came through after those keys.
+    static void FreeKeptForms();
+    // The form goes for the program: OnDestroy runs, its controls and the
+    // components it owns go, and none of its handlers runs any more.
+    void Dismantle();
     // The user pressed a mouse button in this form.
     void ClickedIn();
     void WindowHidden();
@@ -239,9 +306,10 @@ private:
     bool m_keyPreview = false;
     KeyStrokes m_strokes;
     bool m_releasing = false;
-    bool m_destroying = false;
+    bool m_destroying = false; // dismantled, or being destroyed
     bool m_awaitingActivation = false; // the keyboard is this form's, the activation not yet
     bool m_deactivationHeld = false;   // a deactivation not reported (KeepsKeyboardThroughDeactivation)
+    bool m_activationReported = false; // OnActivate ran, and no OnDeactivate since
 };
 
 } // namespace plat

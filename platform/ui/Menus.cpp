@@ -130,6 +130,7 @@ MenuItem::MenuItem(Component* owner, QWidget* container, std::function<void()> o
 
 MenuItem::~MenuItem()
 {
+    *m_alive = false;
     m_onItemsChanged = nullptr;
     while (!m_items.empty()) delete m_items.back();
     if (m_parent != nullptr) m_parent->Remove(this);
@@ -197,7 +198,19 @@ void MenuItem::SetVisible(bool visible)
 void MenuItem::Click()
 {
     if (!m_enabled) return;
+    const std::shared_ptr<bool> alive = m_alive;
+    Form::LetGoForCommand(WindowOf());
+    if (!*alive || !m_enabled) return;
     if (OnClick) OnClick(*this);
+}
+
+Form* MenuItem::WindowOf() const
+{
+    const MenuItem* root = this;
+    while (root->m_parent != nullptr) root = root->m_parent;
+    for (const Component* c = root->Owner(); c != nullptr; c = c->Owner())
+        if (const auto* control = dynamic_cast<const Control*>(c)) return control->ParentForm();
+    return nullptr;
 }
 
 int MenuItem::IndexOf(const MenuItem* item) const
@@ -278,6 +291,29 @@ MenuItem* MainMenu::ItemOfMenuKey(int qtKey) const
             return item;
     }
     return nullptr;
+}
+
+namespace {
+
+MenuItem* ChoosableItemOf(MenuItem& item, ShortCut shortCut)
+{
+    for (int i = 0; i < item.Count(); ++i) {
+        MenuItem* sub = item.Items(i);
+        if (!sub->Visible() || !sub->Enabled() || sub->IsSeparator()) continue;
+        if (sub->Count() > 0) {
+            if (MenuItem* found = ChoosableItemOf(*sub, shortCut)) return found;
+        } else if (sub->GetShortCut() == shortCut) {
+            return sub;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+MenuItem* MainMenu::ItemOfShortCut(ShortCut shortCut) const
+{
+    return shortCut != 0 ? ChoosableItemOf(*m_root, shortCut) : nullptr;
 }
 
 void MainMenu::OpenItem(MenuItem* item)

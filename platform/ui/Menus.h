@@ -9,12 +9,17 @@
 // the menu has closed.
 //
 // Shortcuts: an item in a main menu answers its shortcut key while its
-// window is active (as a click). An item in a pop-up menu only shows its
+// window is active (as a click), and while a pop-up window that belongs to
+// it has the keyboard (Form.h). An item in a pop-up menu only shows its
 // shortcut's text, so that the same shortcut on a main-menu item stays
 // unambiguous.
+//
+// A click is a command of the window the menu belongs to: before it runs,
+// whatever holds an edit open lets go (Form::LetGoForCommand).
 #include "platform/ui/Control.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,7 +74,8 @@ public:
 
     std::function<void(MenuItem& sender)> OnClick;
     // Chooses the item as a person would: nothing happens while it is
-    // disabled.
+    // disabled (also when it is disabled by what letting go of an open edit
+    // did).
     void Click();
 
     MenuItem* Parent() const { return m_parent; }
@@ -97,6 +103,9 @@ private:
     // Shows the caption and binds or shows the shortcut, for the item and
     // the items under it, as fits where they lie now.
     void ShowPlacement();
+    // The window whose command the item is: the form of the menu bar or of
+    // the control that shows the pop-up menu it lies in; null for none.
+    Form* WindowOf() const;
 
     std::string m_caption;
     bool m_checked = false;
@@ -111,6 +120,7 @@ private:
     std::function<void()> m_onItemsChanged;
     MenuItem* m_parent = nullptr;
     std::vector<MenuItem*> m_items;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 // The menu bar of a form, above its client area; the form owns it. A new
@@ -127,6 +137,9 @@ public:
     // in its caption, in either case), when it is shown and enabled; null
     // when there is none.
     MenuItem* ItemOfMenuKey(int qtKey) const;
+    // The item without sub-items that has the shortcut and can be chosen
+    // now (it and the items above it shown and enabled); null when none.
+    MenuItem* ItemOfShortCut(ShortCut shortCut) const;
     // Opens the item's menu, as its menu key does.
     void OpenItem(MenuItem* item);
 

@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QStyle>
 #include <QStyleOption>
 #include <QToolButton>
@@ -199,6 +200,11 @@ void ToolButton::Click()
         ShowState();
         return;
     }
+    // A command of the bar's window: whatever holds an edit open lets go
+    // first (which may take the button away).
+    QPointer<QWidget> alive = Widget();
+    Form::LetGoForCommand(ParentForm());
+    if (alive.isNull() || !Usable(this)) return;
     if (m_style == tbsCheck) SetDown(m_grouped ? true : !m_down);
     ShowState();
     if (OnClick) {

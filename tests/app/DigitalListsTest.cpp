@@ -7,19 +7,29 @@
 #include "cells/RadioHandlers.h"
 #include "cells/indActiveCell.h"
 #include "core/CellNames.h"
+#include "core/cmcGTex.h"
 #include "core/cmcCellCapsule.h"
 #include "model/TableAccess.h"
 #include "model/datCh.h"
 #include "model/indMain.h"
 #include "platform/ui/Keys.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/TestHooks.h"
 #include "platform/ui/TreeView.h"
+#include "ui/cuiFText.h"
 #include "ui/cuiGrid.h"
+#include "ui/cuiMenu.h"
 #include "ui/cuiMain.h"
 #include "ui/cuiSheet.h"
 #include "ui/cuiTree.h"
 
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <QMenu>
 
 namespace {
 
@@ -59,6 +69,93 @@ TEST_F(DigitalPages, AnIndividualIdTypedIntoTheNewRowIsSavedAndOpenedAgain)
     datCh entry(&Main().CurrentImage());
     entry.Unpack(18, count);
     EXPECT_EQ(entry.IndId, 4321u);
+}
+
+namespace {
+
+class DigitalRows : public DigitalPages {
+protected:
+    // An entry typed into the row marked New: its ID, then its name in the
+    // free-text editor that a letter typed on the name cell opens.
+    void AddEntry(int id, const std::string& name)
+    {
+        const int count = IndListCount(18);
+        int col = 0, row = 0;
+        ASSERT_TRUE(FindCell(CL_Digi_Ind_Id_Dec, count, col, row));
+        TypeInto(col, row, std::to_string(id));
+        ASSERT_TRUE(FindCell(CL_Digi_Ind_Id_Name, count, col, row));
+        ClickCell(col, row);
+        plat::TypeText(Form(), name.substr(0, 1));
+        Wait();
+        ASSERT_NE(cuiFText::Newest(), nullptr);
+        plat::TypeText(*cuiFText::Newest()->Window(), name.substr(1) + "\r");
+        Wait();
+    }
+    void DeleteBesideAnOpenNameEditor(const std::function<void()>& chooseDelete);
+    // The IDs and names of the list from the entry at `first` on.
+    std::vector<std::string> Entries(int first)
+    {
+        std::vector<std::string> entries;
+        for (int i = first; i < IndListCount(18); ++i) {
+            datCh entry(&Main().CurrentImage());
+            entry.Unpack(18, i);
+            std::string name(entry.Text, sizeof entry.Text);
+            name.erase(name.find_last_not_of(' ') + 1);
+            entries.push_back(std::to_string(entry.IndId) + " " + name);
+        }
+        return entries;
+    }
+};
+
+} // namespace
+
+// A row command chosen while a name editor is still open (the window
+// manager put the activation back on the main window, and the editor kept
+// the keyboard) runs only once the editor has handed its name to the entry
+// it was typed for: deleting that entry deletes it with its new name, and
+// no other entry takes the name.
+void DigitalRows::DeleteBesideAnOpenNameEditor(const std::function<void()>& chooseDelete)
+{
+    Start();
+    Form().SetClientSize(900, 420);
+    OpenPage("GI_Sheet_Digital_Ind_Id,X 9");
+    const int first = IndListCount(18);
+    for (int id = 101; id <= 104; ++id) AddEntry(id, "ID" + std::to_string(id));
+    ASSERT_EQ(Entries(first), (std::vector<std::string>{"101 ID101", "102 ID102", "103 ID103", "104 ID104"}));
+
+    int col = 0, row = 0;
+    ASSERT_TRUE(FindCell(CL_Digi_Ind_Id_Name, first + 1, col, row));
+    ClickCell(col, row);
+    plat::QueueText(Form(), "XY");
+    Wait();
+    plat::ActivateFromOutside(Form());
+    Wait();
+    ASSERT_NE(cuiFText::Newest(), nullptr) << "the editor is still open";
+    dialogs.Answer(plat::IDOK);
+    chooseDelete();
+    EXPECT_EQ(cuiFText::Newest(), nullptr);
+    EXPECT_EQ(Entries(first), (std::vector<std::string>{"101 ID101", "103 ID103", "104 ID104"}));
+    ASSERT_EQ(dialogs.UnusedAnswers(), 0u);
+    EXPECT_EQ(dialogs.LastBox().text, g_GTex.GetMultiLineText("GI_AppMess_Conv_Delete"));
+    Wait();
+}
+
+TEST_F(DigitalRows, DeleteFromTheEditMenuBesideAnOpenNameEditorRunsOnceTheNameIsTaken)
+{
+    DeleteBesideAnOpenNameEditor([this] { Choose(MenuItem(CL_PMenu_Delete)); });
+}
+
+TEST_F(DigitalRows, DeleteFromTheRowMenuBesideAnOpenNameEditorRunsOnceTheNameIsTaken)
+{
+    DeleteBesideAnOpenNameEditor([this] {
+        plat::SendMenuKey(Grid());
+        Wait();
+        ASSERT_NE(Sheet().PopupCuiMenu(), nullptr);
+        plat::MenuItem* item = Sheet().PopupCuiMenu()->FindItem(nullptr, CL_PMenu_Delete);
+        ASSERT_NE(item, nullptr);
+        Sheet().PopupMenu()->Menu()->hide();
+        Choose(item);
+    });
 }
 
 TEST_F(DigitalPages, TheWarningCheckMarksTheIndividualIdsNodeWhileAnIdIsFFFF)

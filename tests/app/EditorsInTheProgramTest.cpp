@@ -32,6 +32,7 @@
 #include <QMenu>
 
 #include <cstring>
+#include <functional>
 #include <filesystem>
 
 namespace {
@@ -155,6 +156,81 @@ TEST_F(EditorsInTheProgram, AMenuKeyInTheNameEditorCommitsAndOpensItsMenu)
     EXPECT_EQ(menu->title().toStdString(), "&File");
     menu->close();
     Wait();
+}
+
+// A command key typed into the name editor runs the main window's command
+// on the name as typed: the editor commits first. Ctrl+S saves the typed
+// name; with Ctrl+O the typed name is in the document that another file
+// would replace (its question to save comes once the file is chosen).
+TEST_F(EditorsInTheProgram, ACommandKeyInTheNameEditorCommitsAndRunsTheCommand)
+{
+    Start();
+    Form().SetClientSize(1000, 500);
+    NameNewChannel("Gate");
+    const std::string file = user.Documents() + "typed.icf";
+    dialogs.AnswerFile(file);
+    Choose(MenuItem(CL_Menu_File_Save));
+    const struct {
+        const char* what;
+        int key;
+        const char* name;
+        std::function<void()> script;
+        std::function<void()> check;
+    } commands[] = {
+        {"Ctrl+S", 'S', "North", [] {},
+         [&] {
+             EXPECT_FALSE(Main().IsModified());
+             dialogs.AnswerFile(file);
+             Choose(MenuItem(CL_Menu_File_Open));
+             EXPECT_EQ(ChannelName(), "North       ");
+         }},
+        {"Ctrl+O", 'O', "South", [&] { dialogs.CancelFile(); },
+         [&] {
+             EXPECT_FALSE(dialogs.FileDialogs().back().save) << "the open dialog";
+             EXPECT_TRUE(Main().IsModified());
+         }},
+    };
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.what);
+        plat::TreeView* view = Main().Tree()->View();
+        view->SetSelected(view->Item(4));
+        Wait(400);
+        const plat::Point cell = CellOf(CL_Mch_Text, 0);
+        ClickCell(cell.x, cell.y);
+        plat::TypeText(Form(), std::string(c.name, 1));
+        Wait();
+        cuiFText* text = cuiFText::Newest();
+        ASSERT_NE(text, nullptr);
+        plat::TypeText(*text->Window(), c.name + 1);
+        c.script();
+        plat::SendKey(*text->Window(), c.key, plat::ssCtrl);
+        Wait();
+        EXPECT_EQ(cuiFText::Newest(), nullptr);
+        EXPECT_EQ(ChannelName(), (c.name + std::string(12, ' ')).substr(0, 12));
+        c.check();
+        ASSERT_EQ(dialogs.UnusedAnswers(), 0u);
+        ASSERT_EQ(dialogs.UnusedFiles(), 0u);
+    }
+}
+
+// A menu command chosen while the in-place editor of a cell is open runs on
+// what the editor holds: Save saves the frequency as typed.
+TEST_F(EditorsInTheProgram, AMenuCommandBesideTheInPlaceEditorRunsOnWhatItHolds)
+{
+    Start();
+    Form().SetClientSize(1000, 500);
+    NameNewChannel("Gate");
+    const plat::Point freq = CellOf(CL_Mch_FreqR, 0);
+    ClickCell(freq.x, freq.y);
+    plat::TypeText(Form(), "147.2");
+    Wait();
+    ASSERT_TRUE(Sheet().InlineEditor() != nullptr && Sheet().InlineEditor()->Visible());
+    const std::string file = user.Documents() + "typed.icf";
+    dialogs.AnswerFile(file);
+    Choose(MenuItem(CL_Menu_File_Save));
+    EXPECT_FALSE(Sheet().InlineEditor()->Visible());
+    EXPECT_FALSE(Main().IsModified());
+    EXPECT_EQ(LabelText(CL_Mch_FreqR, 0).rfind("147.2", 0), 0u) << LabelText(CL_Mch_FreqR, 0);
 }
 
 class EditorsAndTheRadio : public EditorsInTheProgram {

@@ -1,14 +1,18 @@
 // Forms: modal results through the modal driver and through the real message
 // loop, close queries, release and ownership, key routing and rendering.
 #include "platform/ui/Application.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/QtAccess.h"
 #include "platform/ui/StdControls.h"
 #include "platform/ui/TestHooks.h"
+#include "platform/ui/ToolBar.h"
 #include "tests/support/TestSupport.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QImage>
 #include <QKeyEvent>
 #include <QTimer>
@@ -209,6 +213,47 @@ TEST(UiModalForm, OwnMessageLoopEndsOnResultsAndAsksTheCloseQuery)
     Form* doomed = new Form();
     QTimer::singleShot(0, [&] { delete doomed; });
     EXPECT_EQ(doomed->ShowModal(), mrCancel);
+}
+
+// A modal form takes the keys typed while it opens, before it is active, in
+// order, and those the window system still delivers to the window beneath
+// while it runs (a window manager may activate that one); the window
+// beneath takes no click, shortcut or close meanwhile.
+TEST(UiModalForm, KeysTypedAsItOpensReachItAndTheWindowBeneathTakesNothing)
+{
+    Form main;
+    auto* mainEdit = new Edit(main);
+    std::vector<std::string> seen;
+    mainEdit->OnMouseDown = [&](MouseButton, ShiftState, int, int) { seen.push_back("click"); };
+    MenuItem* save = (new MainMenu(main))->Items().Add("&File")->Add("&Save", [&](MenuItem&) { seen.push_back("save"); });
+    save->SetShortCut(TextToShortCut("Ctrl+S"));
+    main.OnClose = [&] { seen.push_back("closed"); };
+    main.Show();
+    mainEdit->SetFocus();
+    ActivateFromOutside(main);
+
+    PortDialog d;
+    QueueText(main, "12");
+    QMetaObject::invokeMethod(
+        qApp,
+        [&] {
+            ActivateFromOutside(main);
+            ClickAt(*mainEdit, 2, 2);
+            QueueKey(main, 'S', ssCtrl);
+            main.Widget()->close();
+            QueueText(main, "3\r");
+            // Should the keys not end it, the dialog ends here.
+            QMetaObject::invokeMethod(
+                qApp, [&] { if (d.form->ModalResult() == mrNone) d.cancel->Click(); }, Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+    EXPECT_EQ(d.form->ShowModal(), mrOk);
+    EXPECT_EQ(EditOf(*d.form).Text(), "123");
+    EXPECT_EQ(mainEdit->Text(), "");
+    EXPECT_TRUE(seen.empty());
+    EXPECT_TRUE(main.Visible());
+    ProcessMessages();
+    EXPECT_TRUE(main.Widget()->isActiveWindow()) << "the window beneath has the keyboard back";
 }
 
 TEST(UiApplication, RunEndsWhenTheMainFormClosesAndQuitEndsModalLoops)
@@ -629,6 +674,220 @@ TEST(UiForm, APopupKeepsTheKeyboardUntilAnotherWindowIsChosen)
         ProcessMessages();
         EXPECT_EQ(t.seen, std::vector<std::string>{"deactivated"});
         EXPECT_EQ(t.field->Text(), "a");
+    }
+}
+
+namespace {
+
+// A main window with a menu bar (File: Save on Ctrl+S, Paste on Ctrl+V,
+// Help on F1, Close (disabled) on Ctrl+W), a tool button and the pop-up of
+// TypeAhead; what runs is recorded among the pop-up's deactivations.
+struct CommandWindow : TypeAhead {
+    MainMenu* bar = new MainMenu(main);
+    MenuItem* file = bar->Items().Add("&File");
+    ToolBar* tools = new ToolBar(main);
+    ToolButton* tool = new ToolButton(*tools);
+
+    CommandWindow()
+    {
+        struct Command {
+            const char* caption;
+            const char* key;
+        };
+        for (const Command& c : {Command{"&Save", "Ctrl+S"}, Command{"&Paste", "Ctrl+V"}, Command{"&Help", "F1"},
+                                 Command{"&Close", "Ctrl+W"}}) {
+            MenuItem* item = file->Add(c.caption, [this, c](MenuItem&) { seen.push_back(c.caption + 1); });
+            item->SetShortCut(TextToShortCut(c.key));
+        }
+        file->Items(3)->SetEnabled(false);
+        tool->OnClick = [this](ToolButton&) { seen.push_back("Tool"); };
+        mainEdit->OnLetGo = [this] { seen.push_back("let go"); };
+    }
+    // Opens the pop-up with "ab" typed into it, and makes it active.
+    void OpenPopup()
+    {
+        QueueText(main, "+ab");
+        ProcessMessages();
+        ActivateFromOutside(*popup);
+    }
+};
+
+} // namespace
+
+// A shortcut typed while a pop-up that has just opened waits for its
+// activation is the pop-up's key: the main window's command does not run,
+// and the pop-up's field takes every key in order. (The main window's focus
+// control is a button, which leaves Ctrl+V to the shortcuts, as a grid
+// does.)
+TEST(UiForm, AShortcutTypedWhileAPopupOpensIsThePopupsKey)
+{
+    SetClipboardText("XY");
+    CommandWindow w;
+    auto* button = new Button(w.main);
+    button->OnKeyPress = w.mainEdit->OnKeyPress;
+    button->SetFocus();
+    QueueText(w.main, "+ab");
+    QueueKey(w.main, 'V', ssCtrl);
+    QueueText(w.main, "cd");
+    ProcessMessages();
+    ASSERT_NE(w.popup, nullptr);
+    EXPECT_EQ(w.field->Text(), "abXYcd");
+    EXPECT_EQ(w.seen, std::vector<std::string>{});
+}
+
+// A command key typed into a pop-up runs the command of the window it
+// belongs to, once the pop-up has let go (as on a click elsewhere); a key
+// that the pop-up's control takes itself, and a key of no command that can
+// run, stay with the pop-up.
+TEST(UiForm, ACommandKeyTypedIntoAPopupLetsItGoAndRunsTheOwnersCommand)
+{
+    SetClipboardText("XY");
+    const struct {
+        const char* what;
+        int key;
+        ShiftState shift;
+        std::vector<std::string> seen;
+        const char* field;
+    } cases[] = {
+        {"Ctrl+S", 'S', ssCtrl, {"deactivated", "let go", "Save"}, "ab"},
+        {"F1", VK_F1, {}, {"deactivated", "let go", "Help"}, "ab"},
+        {"Ctrl+V, which the field takes", 'V', ssCtrl, {}, "abXY"},
+        {"Ctrl+W, a disabled command", 'W', ssCtrl, {}, "ab"},
+        {"Ctrl+Q, no command's key", 'Q', ssCtrl, {}, "ab"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CommandWindow w;
+        w.OpenPopup();
+        SendKey(*w.popup, c.key, c.shift);
+        ProcessMessages();
+        EXPECT_EQ(w.seen, c.seen);
+        EXPECT_EQ(w.field->Text(), c.field);
+    }
+}
+
+// Every command of a window (a menu item, a pop-up menu item, a tool button)
+// lets go of what holds an edit open before it runs: a pop-up that keeps
+// the keyboard while the window manager put the activation on the main
+// window is deactivated, and the main window's focus control lets go.
+TEST(UiForm, EveryCommandLetsGoOfOpenEditsBeforeItRuns)
+{
+    const struct {
+        const char* what;
+        std::function<void(CommandWindow&)> choose;
+        const char* ran;
+    } commands[] = {
+        {"a menu item", [](CommandWindow& w) { w.file->Items(0)->Click(); }, "Save"},
+        {"a tool button", [](CommandWindow& w) { w.tool->Click(); }, "Tool"},
+        {"a pop-up menu item",
+         [](CommandWindow& w) {
+             auto* menu = new PopupMenu(w.mainEdit);
+             menu->Items().Add("Delete", [&w](MenuItem&) { w.seen.push_back("Delete"); })->Click();
+         },
+         "Delete"},
+    };
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.what);
+        CommandWindow w;
+        w.OpenPopup();
+        ActivateFromOutside(w.main);
+        ProcessMessages();
+        ASSERT_TRUE(w.seen.empty()) << "the pop-up keeps the keyboard";
+        c.choose(w);
+        ProcessMessages();
+        EXPECT_EQ(w.seen, (std::vector<std::string>{"deactivated", "let go", c.ran}));
+        EXPECT_EQ(w.field->Text(), "ab");
+    }
+}
+
+// A released pop-up is gone at once: the keys that still arrive at it go to
+// the window it belongs to, which has the keyboard back.
+TEST(UiForm, KeysThatArriveAtAReleasedPopupGoToTheWindowBeneath)
+{
+    TypeAhead t;
+    QueueText(t.main, "+ab");
+    ProcessMessages();
+    ActivateFromOutside(*t.popup);
+    t.field->OnKeyDown = [&t](int& key, ShiftState) {
+        if (key != VK_RETURN) return;
+        key = 0;
+        t.popup->Release();
+    };
+    QueueText(*t.popup, "c\rxy");
+    ProcessMessages();
+    EXPECT_EQ(t.mainEdit->Text(), "xy");
+    EXPECT_TRUE(t.main.Widget()->isActiveWindow());
+
+    // Keys the window system sent it before the keyboard moved on, that
+    // come through only after the program let it go: it is kept for them
+    // until the next window's activation comes through.
+    TypeAhead u;
+    QueueText(u.main, "+");
+    ProcessMessages();
+    ActivateFromOutside(*u.popup);
+    bool freed = false;
+    u.popup->OnDestroy = [&] { freed = true; };
+    u.popup->Release();
+    QueueText(*u.popup, "xy");
+    ProcessMessages();
+    EXPECT_EQ(u.mainEdit->Text(), "xy");
+    ProcessMessages();
+    EXPECT_TRUE(freed);
+}
+
+// When a window that has the keyboard closes, the window it belongs to is
+// activated, so that the keys typed next reach it also where no window
+// manager would hand the activation on; not so when the user has gone to
+// another window meanwhile.
+TEST(UiForm, TheWindowBeneathIsActivatedWhenTheWindowWithTheKeyboardCloses)
+{
+    const struct {
+        const char* what;
+        std::function<void(TypeAhead&)> close;
+    } closings[] = {
+        {"a released pop-up", [](TypeAhead& t) { t.popup->Release(); }},
+        {"a hidden pop-up", [](TypeAhead& t) { t.popup->Hide(); }},
+        {"a closed window", [](TypeAhead& t) { t.popup->Close(); }},
+    };
+    for (BorderStyle border : {bsNone, bsSingle}) {
+        for (const auto& c : closings) {
+            SCOPED_TRACE(std::string(c.what) + (border == bsNone ? ", borderless" : ", framed"));
+            TypeAhead t(border);
+            QueueText(t.main, "+");
+            ProcessMessages();
+            ActivateFromOutside(*t.popup);
+            c.close(t);
+            ProcessMessages();
+            EXPECT_TRUE(t.main.Widget()->isActiveWindow());
+            QueueText(t.main, "z");
+            ProcessMessages();
+            EXPECT_EQ(t.mainEdit->Text(), "z");
+        }
+    }
+    {
+        SCOPED_TRACE("the toolkit's own dialog");
+        TypeAhead t;
+        QDialog dialog(t.main.Widget());
+        dialog.show();
+        dialog.activateWindow();
+        ProcessMessages();
+        ASSERT_TRUE(dialog.isActiveWindow());
+        dialog.hide();
+        ProcessMessages();
+        EXPECT_TRUE(t.main.Widget()->isActiveWindow());
+    }
+    {
+        SCOPED_TRACE("the user chose another window first");
+        TypeAhead t(bsSingle);
+        QueueText(t.main, "+");
+        ProcessMessages();
+        ActivateFromOutside(*t.popup);
+        Form other;
+        other.Show();
+        ProcessMessages();
+        t.popup->Hide();
+        ProcessMessages();
+        EXPECT_TRUE(other.Widget()->isActiveWindow());
     }
 }
 

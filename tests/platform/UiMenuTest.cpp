@@ -244,7 +244,7 @@ struct MenuWindow {
         MenuItem* editMenu = bar->Items().Add("&Edit");
         editMenu->Add("&Copy");
         editMenu->SetEnabled(false);
-        edit->OnMenuKey = [this] { ++letGo; };
+        edit->OnLetGo = [this] { ++letGo; };
         form.Show();
         ProcessMessages();
     }
