@@ -9,19 +9,28 @@
 #include "cells/CellQueries.h"
 #include "core/CellNames.h"
 #include "core/cmcCellObj.h"
+#include "core/cmcGTex.h"
+#include "model/datCh.h"
 #include "model/indMain.h"
 #include "model/iuiRptSetWin.h"
 #include "model/iuiSh_Mch.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/StdControls.h"
 #include "platform/ui/TestHooks.h"
+#include "ui/cuiCEdit.h"
 #include "ui/cuiGrid.h"
 #include "ui/cuiMenu.h"
 #include "ui/cuiSheet.h"
 
+#include <QImage>
 #include <QMenu>
+#include <QWidget>
 
+#include <cstring>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -39,17 +48,26 @@ const std::set<int> kDeletableKinds{1, 2, 18, 19, 22, 27, 28, 29, 30, 31, 32, 33
 // list would do nothing.
 const std::set<int> kClearableKinds{1, 2, 3, 4, 18, 19, 22, 24, 27, 28, 29, 30, 31, 32, 33, 34};
 
+// The user characters of the portable and the mobile set: every text names
+// one by its code, which is its row, so their rows never move.
+const std::set<int> kFixedPlaceKinds{3, 4};
+
+// The lists of fixed length, which offer none of the three: the tone list
+// and the NAC channels.
+const std::set<int> kFixedLengthKinds{7, 20};
+
 // What a row menu offers.
 struct Offer {
     bool Clear = false;
     bool Delete = false;
     bool Insert = false;
+    bool Move = false;
 };
 
 std::string ToText(const Offer& o)
 {
     return std::string(o.Clear ? "Clear" : "no Clear") + ", " + (o.Delete ? "Delete" : "no Delete") + ", " +
-           (o.Insert ? "Insert" : "no Insert");
+           (o.Insert ? "Insert" : "no Insert") + ", " + (o.Move ? "Move" : "no Move");
 }
 
 class RowMenus : public apptest::ProgramFixture {
@@ -59,9 +77,14 @@ protected:
         plat::MenuItem* item = menu != nullptr ? menu->FindItem(nullptr, label) : nullptr;
         return item != nullptr && item->Visible();
     }
-    // Puts the cursor on the cell and opens its row menu with the menu key;
-    // what the menu offers, and whether it is a row menu (one with Copy).
-    Offer OpenRowMenu(cuiSheet& sheet, int col, int row, bool& rowMenu)
+    static Offer OfferOf(const std::function<bool(int label)>& shows)
+    {
+        return {shows(CL_PMenu_Clear), shows(CL_PMenu_Delete), shows(CL_PMenu_Insert),
+                shows(CL_PMenu_CarryUp) || shows(CL_PMenu_CarryDown)};
+    }
+    // Puts the cursor on the cell and presses the menu key: what the row
+    // menu that opens offers (nothing when none opens).
+    Offer OpenRowMenu(cuiSheet& sheet, int col, int row)
     {
         cuiGrid& grid = *sheet.Grid();
         if (col >= grid.FixedCols() && (col < grid.LeftCol() || col > grid.LastVisibleCol())) grid.SetLeftCol(col);
@@ -72,22 +95,23 @@ protected:
         plat::SendMenuKey(grid);
         Wait();
         const cuiMenu* menu = sheet.PopupCuiMenu();
-        EXPECT_TRUE(menu != nullptr && sheet.PopupMenu()->Menu()->isVisible()) << "the menu key opens the row menu";
-        rowMenu = Shows(menu, CL_PMenu_Copy);
-        const Offer offer{Shows(menu, CL_PMenu_Clear), Shows(menu, CL_PMenu_Delete), Shows(menu, CL_PMenu_Insert)};
-        if (sheet.PopupMenu() != nullptr) sheet.PopupMenu()->Menu()->hide();
+        const bool open = menu != nullptr && sheet.PopupMenu()->Menu()->isVisible();
+        if (sheet.CellAt(col, row).FindPopupMenu() != nullptr) {
+            EXPECT_TRUE(open) << "the menu key opens the cell's row menu";
+        }
+        const Offer offer = open ? OfferOf([menu](int label) { return Shows(menu, label); }) : Offer{};
+        if (open) sheet.PopupMenu()->Menu()->hide();
         Wait();
         return offer;
     }
     // The Edit menu of the main window, which mirrors the row menu.
     Offer EditMenuOffer()
     {
-        auto shows = [this](int label) { return MenuItem(label) != nullptr && MenuItem(label)->Visible(); };
-        return {shows(CL_PMenu_Clear), shows(CL_PMenu_Delete), shows(CL_PMenu_Insert)};
+        return OfferOf([this](int label) { return MenuItem(label) != nullptr && MenuItem(label)->Visible(); });
     }
     // Checks the row menu of one cell of each list kind on the sheet (the
-    // cells with a pop-up menu that the cursor can take) and records the
-    // kinds met.
+    // cells of a list entry that the cursor can take, whether or not they
+    // have a row menu) and records the kinds met.
     void CheckSheet(cuiSheet& sheet, bool mainSheet, const std::string& what)
     {
         cuiGrid& grid = *sheet.Grid();
@@ -96,15 +120,16 @@ protected:
             for (int col = grid.FixedCols(); col < grid.ColCount(); ++col) {
                 const cmcCellObj& cell = sheet.CellAt(col, row);
                 const int kind = RecordKindOfCategory(cell.Category);
-                if (kind == 0 || cell.FindPopupMenu() == nullptr || (cell.FlagsB & cmcCellObj::LetterS) == 0 ||
-                    grid.ColWidths(col) <= 0 || !kinds.insert(kind).second)
+                if (kind == 0 || (cell.FlagsB & cmcCellObj::LetterS) == 0 || grid.ColWidths(col) <= 0 ||
+                    !kinds.insert(kind).second)
                     continue;
                 SCOPED_TRACE(what + ", kind " + std::to_string(kind));
-                bool rowMenu = false;
-                const Offer offer = OpenRowMenu(sheet, col, row, rowMenu);
-                if (!rowMenu) continue;
+                const Offer offer = OpenRowMenu(sheet, col, row);
                 const bool deletable = kDeletableKinds.count(kind) != 0;
-                EXPECT_EQ(ToText(offer), ToText({kClearableKinds.count(kind) != 0, deletable, deletable}));
+                // Move is required nowhere, and refused where rows keep
+                // their place.
+                const bool move = offer.Move && kFixedPlaceKinds.count(kind) == 0;
+                EXPECT_EQ(ToText(offer), ToText({kClearableKinds.count(kind) != 0, deletable, deletable, move}));
                 if (mainSheet) {
                     EXPECT_EQ(ToText(EditMenuOffer()), ToText(offer)) << "the Edit menu";
                 }
@@ -153,10 +178,11 @@ TEST_F(RowMenus, EveryListSheetOffersClearDeleteAndInsertExactlyWhereTheyChangeI
             ASSERT_TRUE(dialogs.Boxes().empty()) << dialogs.Boxes().front().text;
         }
     }
-    // The walk met every list that deletes and inserts rows, and the lists
-    // of fixed length (the tone list, the NAC channels).
-    for (int kind : kDeletableKinds) EXPECT_TRUE(met[kind]) << "no sheet of kind " << kind;
-    for (int kind : {7, 20}) EXPECT_TRUE(met[kind]) << "no sheet of kind " << kind;
+    // The walk met every list that clears, deletes and inserts rows (the
+    // user characters, MDC aliases and channel groups included), and the
+    // lists of fixed length.
+    for (const std::set<int>* kinds : {&kClearableKinds, &kDeletableKinds, &kFixedLengthKinds})
+        for (int kind : *kinds) EXPECT_TRUE(met[kind]) << "no sheet of kind " << kind;
 }
 
 }  // namespace
