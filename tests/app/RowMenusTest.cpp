@@ -2,7 +2,9 @@
 // keyboard as a technician opens them: every list sheet of either model
 // offers Delete and Insert exactly where its rows can be deleted and
 // inserted, and Clear exactly where its rows can be cleared, and the Edit
-// menu of the main window offers the same.
+// menu of the main window offers the same. Clear from either menu sets a
+// user character and a channel group back to the defaults; Copy, Paste and
+// (for a channel group) Move carry them to other rows.
 #include "tests/app/AppFixture.h"
 #include "tests/app/FullImage.h"
 
@@ -183,6 +185,171 @@ TEST_F(RowMenus, EveryListSheetOffersClearDeleteAndInsertExactlyWhereTheyChangeI
     // lists of fixed length.
     for (const std::set<int>* kinds : {&kClearableKinds, &kDeletableKinds, &kFixedLengthKinds})
         for (int kind : *kinds) EXPECT_TRUE(met[kind]) << "no sheet of kind " << kind;
+}
+
+// An entry of the lists that only Clear, Copy, Paste and Move change: its
+// page, record kind and the label of the cell its row menu is opened on;
+// how to change it and what of it is stored.
+struct ListEntry {
+    const char* page;
+    int kind;
+    int label;
+    std::function<void(datCh&)> change;
+    std::function<std::string(const datCh&)> stored;
+};
+
+std::string Hex(const uint8_t* bytes, size_t n)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string text;
+    for (size_t i = 0; i < n; ++i) text += {digits[bytes[i] >> 4], digits[bytes[i] & 15]};
+    return text;
+}
+
+const ListEntry kListEntries[] = {
+    {"Portable Radio Characters", 3, CL_CEdit, [](datCh& r) { std::memset(r.CharBitmap, 0x5A, sizeof r.CharBitmap); },
+     [](const datCh& r) { return Hex(r.CharBitmap, sizeof r.CharBitmap); }},
+    {"Mobile Radio Characters", 4, CL_CEdit_Mob,
+     [](datCh& r) { std::memset(r.CharBitmapMob, 0x5A, sizeof r.CharBitmapMob); },
+     [](const datCh& r) { return Hex(r.CharBitmapMob, sizeof r.CharBitmapMob); }},
+    // A group of the fifth scan list.
+    {"Channel Groups", 34, CL_Comm_ChGrp_Type,
+     [](datCh& r) {
+         r.ChGrpType = 2;
+         r.ChGrpNumber = 4;
+     },
+     [](const datCh& r) { return std::to_string(r.ChGrpType) + "/" + std::to_string(r.ChGrpNumber); }},
+};
+
+class RowCommands : public apptest::ProgramFixture {
+protected:
+    std::string Stored(const ListEntry& e, cmcEeprom& image, int index)
+    {
+        datCh record(&image);
+        record.Unpack(e.kind, index);
+        return e.stored(record);
+    }
+    bool IsDefault(const ListEntry& e, int index)
+    {
+        return Stored(e, Main().CurrentImage(), index) == Stored(e, Main().InitialImage(), index);
+    }
+    // What the page shows of the entry: a channel group's type and number;
+    // a character as the sheet draws it and as its editor (opened with
+    // Enter, then cancelled) shows its dots.
+    std::string Shown(const ListEntry& e, int index)
+    {
+        if (e.kind == 34) return LabelText(CL_Comm_ChGrp_Type, index) + " / " + LabelText(CL_Comm_ChGrp_Number, index);
+        int col = 0, row = 0;
+        if (!FindCell(e.label, index, col, row)) return "(no cell)";
+        CursorTo(e.label, index);
+        const plat::Rect r = Grid().GetCellRect(col, row);
+        const QImage cell = Grid().Widget()->grab(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top)).toImage();
+        const std::string pixels(reinterpret_cast<const char*>(cell.constBits()), size_t(cell.sizeInBytes()));
+        plat::SendKey(Form(), plat::VK_RETURN);
+        Wait();
+        cuiCEdit* editor = cuiCEdit::Newest();
+        if (editor == nullptr) return "(no editor)";
+        std::string dots;
+        for (uint8_t dot : editor->ShownDots()) dots += dot != 0 ? '1' : '0';
+        editor->CancelButton()->Click();
+        // The window manager gives the main window the keyboard again.
+        plat::ActivateFromOutside(Form());
+        Wait();
+        return "drawn " + std::to_string(std::hash<std::string>{}(pixels)) + ", dots " + dots;
+    }
+};
+
+// A drawn character of either set and a channel group, cleared from the row
+// menu (entry 2) and from the Edit menu (entry 3): Cancel in the question
+// keeps the entry; OK sets it back to the defaults, which the page, the
+// drawn character and its editor show and the saved file keeps. Entry 4 is
+// left changed.
+TEST_F(RowCommands, ClearFromEitherMenuSetsACharacterAndAChannelGroupBackToTheDefaults)
+{
+    StartModel(indMain::ModelTypePmr, false, false);
+    const std::string question = g_GTex.GetMultiLineText("GI_AppMess_Conv_Clear");
+    for (const ListEntry& e : kListEntries) {
+        SCOPED_TRACE(e.page);
+        OpenCaption(e.page);
+        const std::string plain = Shown(e, 2);
+        datCh record(&Main().CurrentImage());
+        for (int index : {2, 3, 4}) {
+            record.Unpack(e.kind, index);
+            e.change(record);
+            record.Pack(e.kind, index);
+            ASSERT_FALSE(IsDefault(e, index));
+        }
+        Main().Pack(Main().CurrentImage());
+        ASSERT_NE(Shown(e, 2), plain);
+
+        for (const int index : {2, 3}) {
+            auto clear = [&] {
+                if (index == 2) FromRowMenu(e.label, index, Qt::Key_A);
+                else FromEditMenu(e.label, index, Qt::Key_A);
+            };
+            const std::string changed = Shown(e, index);
+            const size_t boxes = dialogs.Boxes().size();
+            dialogs.Answer(plat::IDCANCEL);
+            clear();
+            ASSERT_EQ(dialogs.Boxes().size(), boxes + 1) << "Clear asks first";
+            EXPECT_EQ(dialogs.Boxes().back().text, question);
+            EXPECT_FALSE(IsDefault(e, index)) << "Cancel keeps entry " << index;
+            EXPECT_EQ(Shown(e, index), changed);
+
+            dialogs.Answer(plat::IDOK);
+            clear();
+            EXPECT_EQ(dialogs.UnusedAnswers(), 0u);
+            EXPECT_TRUE(IsDefault(e, index)) << "OK clears entry " << index;
+            EXPECT_EQ(Shown(e, index), index == 2 ? plain : Shown(e, 2));
+        }
+        EXPECT_FALSE(IsDefault(e, 4));
+    }
+
+    const std::string file = user.Documents() + "cleared.icf";
+    dialogs.AnswerFile(file);
+    Choose(MenuItem(CL_Menu_File_Save));
+    ASSERT_TRUE(std::filesystem::exists(file));
+    Choose(MenuItem(CL_Menu_File_New));
+    dialogs.AnswerFile(file);
+    Choose(MenuItem(CL_Menu_File_Open));
+    for (const ListEntry& e : kListEntries) {
+        SCOPED_TRACE(e.page);
+        EXPECT_TRUE(IsDefault(e, 2));
+        EXPECT_TRUE(IsDefault(e, 3));
+        EXPECT_FALSE(IsDefault(e, 4)) << "the file was opened";
+    }
+    EXPECT_EQ(dialogs.Boxes().size(), 2 * 2 * std::size(kListEntries)) << dialogs.LastBox().text;
+}
+
+// The other commands of these rows: Copy and Paste carry an entry to
+// another row of its list; a channel group moves up, a character (named
+// by its code) cannot move.
+TEST_F(RowCommands, CopyPasteAndMoveCarryCharactersAndChannelGroups)
+{
+    StartModel(indMain::ModelTypePmr, false, false);
+    for (const ListEntry& e : kListEntries) {
+        SCOPED_TRACE(e.page);
+        OpenCaption(e.page);
+        datCh record(&Main().CurrentImage());
+        record.Unpack(e.kind, 4);
+        e.change(record);
+        record.Pack(e.kind, 4);
+        Main().Pack(Main().CurrentImage());
+        const std::string changed = Stored(e, Main().CurrentImage(), 4);
+
+        FromRowMenu(e.label, 4, Qt::Key_C);
+        dialogs.Answer(plat::IDOK);  // over the entry there
+        FromEditMenu(e.label, 1, Qt::Key_P);
+        EXPECT_EQ(dialogs.UnusedAnswers(), 0u);
+        EXPECT_EQ(Stored(e, Main().CurrentImage(), 1), changed);
+        EXPECT_EQ(Shown(e, 1), Shown(e, 4));
+        if (e.kind == 34) {
+            FromRowMenu(e.label, 4, Qt::Key_U);
+            EXPECT_EQ(Stored(e, Main().CurrentImage(), 3), changed);
+            EXPECT_TRUE(IsDefault(e, 4));
+        }
+    }
+    EXPECT_EQ(dialogs.Boxes().size(), std::size(kListEntries)) << dialogs.LastBox().text;
 }
 
 }  // namespace
