@@ -21,6 +21,11 @@
 #include "ui/cuiToolBar.h"
 #include "ui/cuiTree.h"
 
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
+#include <QWidget>
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -338,6 +343,48 @@ void ProgramFixture::ClickCell(int col, int row)
         grid.SetTopRow(row);
     const plat::Rect r = grid.GetCellRect(col, row);
     plat::ClickAt(grid, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+void ProgramFixture::CursorTo(int label, int index)
+{
+    int col = 0, row = 0;
+    ASSERT_TRUE(FindCell(label, index, col, row)) << "row " << index;
+    ClickCell(col, row);
+    Wait();
+}
+
+void ProgramFixture::FromRowMenu(int label, int index, Qt::Key accessKey)
+{
+    CursorTo(label, index);
+    plat::SendMenuKey(Grid());
+    Wait();
+    QWidget* menu = QApplication::activePopupWidget();
+    ASSERT_NE(menu, nullptr) << "the row menu";
+    ASSERT_EQ(menu, static_cast<QWidget*>(Sheet().PopupMenu()->Menu()));
+    QTest::keyClick(menu, accessKey);
+    Wait();
+    CloseMenus();
+}
+
+void ProgramFixture::FromEditMenu(int label, int index, Qt::Key accessKey)
+{
+    CursorTo(label, index);
+    QTest::keyClick(Grid().Widget(), Qt::Key_E, Qt::AltModifier);
+    Wait();
+    QWidget* menu = QApplication::activePopupWidget();
+    ASSERT_NE(menu, nullptr) << "the Edit menu";
+    ASSERT_NE(menu, static_cast<QWidget*>(Sheet().PopupMenu()->Menu()));
+    QTest::keyClick(menu, accessKey);
+    Wait();
+    CloseMenus();
+}
+
+void ProgramFixture::CloseMenus()
+{
+    for (int i = 0; i < 4 && QApplication::activePopupWidget() != nullptr; ++i) {
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+        Wait();
+    }
 }
 
 void ProgramFixture::TypeInto(int col, int row, const std::string& text)

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <Qt>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -159,6 +161,16 @@ protected:
     void ClickCell(int col, int row);
     // Clicks the cell and types the text into it, then Enter.
     void TypeInto(int col, int row, const std::string& text);
+    // Puts the cursor on the first cell with the label and index.
+    void CursorTo(int label, int index);
+    // Puts the cursor on the cell; the menu key opens its row menu and the
+    // item's access key runs it.
+    void FromRowMenu(int label, int index, Qt::Key accessKey);
+    // Puts the cursor on the cell; Alt+E opens the Edit menu of the main
+    // window and the item's access key runs it.
+    void FromEditMenu(int label, int index, Qt::Key accessKey);
+    // Escape closes the menus that a greyed item's key left open.
+    void CloseMenus();
 
     TestApplication application;
     qmtest::ManualTime time;

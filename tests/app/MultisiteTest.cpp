@@ -26,10 +26,7 @@
 #include "ui/cuiSheet.h"
 #include "ui/cuiTree.h"
 
-#include <QApplication>
 #include <QMenu>
-#include <QTest>
-#include <QWidget>
 
 #include <filesystem>
 #include <functional>
@@ -186,50 +183,6 @@ protected:
         return text;
     }
 
-    // Puts the cursor on the cell of the entry column in the row of the
-    // index.
-    void CursorTo(int label, int index)
-    {
-        int col = 0, row = 0;
-        ASSERT_TRUE(FindCell(label, index, col, row)) << "row " << index;
-        ClickCell(col, row);
-        Wait();
-    }
-    // The menu key opens the row menu; the item's access key runs it.
-    void FromRowMenu(int label, int index, Qt::Key accessKey)
-    {
-        CursorTo(label, index);
-        plat::SendMenuKey(Grid());
-        Wait();
-        QWidget* menu = QApplication::activePopupWidget();
-        ASSERT_NE(menu, nullptr) << "the row menu";
-        ASSERT_EQ(menu, static_cast<QWidget*>(Sheet().PopupMenu()->Menu()));
-        QTest::keyClick(menu, accessKey);
-        Wait();
-        CloseMenus();
-    }
-    // Alt+E opens the Edit menu of the main window; the item's access key
-    // runs it.
-    void FromEditMenu(int label, int index, Qt::Key accessKey)
-    {
-        CursorTo(label, index);
-        QTest::keyClick(Grid().Widget(), Qt::Key_E, Qt::AltModifier);
-        Wait();
-        QWidget* menu = QApplication::activePopupWidget();
-        ASSERT_NE(menu, nullptr) << "the Edit menu";
-        ASSERT_NE(menu, static_cast<QWidget*>(Sheet().PopupMenu()->Menu()));
-        QTest::keyClick(menu, accessKey);
-        Wait();
-        CloseMenus();
-    }
-    // Escape closes a menu that a greyed item's key left open.
-    void CloseMenus()
-    {
-        for (int i = 0; i < 4 && QApplication::activePopupWidget() != nullptr; ++i) {
-            QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
-            Wait();
-        }
-    }
     // Opens the page afresh, so that it shows the list as it is now.
     void Reopen(const char* spec)
     {
