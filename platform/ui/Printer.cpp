@@ -33,13 +33,14 @@ public:
     QtPrinter() : m_printer(QPrinter::HighResolution), m_canvas(&m_printer) {}
 
     // A PDF file without a dialog.
-    QtPrinter(const std::string& pdfPath, int pixelsPerInch) : m_printer(QPrinter::HighResolution), m_canvas(&m_printer)
+    QtPrinter(const std::string& pdfPath, int pixelsPerInch, PaperSize paper)
+        : m_printer(QPrinter::HighResolution), m_canvas(&m_printer)
     {
         m_pdfOnly = true;
         m_printer.setOutputFormat(QPrinter::PdfFormat);
         m_printer.setOutputFileName(ToQString(pdfPath));
         m_printer.setResolution(pixelsPerInch);
-        m_printer.setPageSize(QPageSize(QPageSize::A4));
+        m_printer.setPageSize(QPageSize(paper == PaperSize::Letter ? QPageSize::Letter : QPageSize::A4));
         m_printer.setPageOrientation(QPageLayout::Portrait);
         m_printer.setPageMargins(QMarginsF(QuarterInchMm, QuarterInchMm, QuarterInchMm, QuarterInchMm),
                                  QPageLayout::Millimeter);
@@ -118,8 +119,8 @@ PrinterService* g_service = nullptr;
 
 } // namespace
 
-PdfPrinterService::PdfPrinterService(const std::string& path, int pixelsPerInch)
-    : m_printer(std::make_unique<QtPrinter>(path, pixelsPerInch))
+PdfPrinterService::PdfPrinterService(const std::string& path, int pixelsPerInch, PaperSize paper)
+    : m_printer(std::make_unique<QtPrinter>(path, pixelsPerInch, paper))
 {
 }
 

@@ -53,13 +53,17 @@ PrinterService& Printers();
 // one (nullptr when it was the system's).
 PrinterService* SetPrinterService(PrinterService* service);
 
-// A service whose one printer writes a PDF file: an A4 page at the given
-// resolution with margins of a quarter inch (the test printer's page). Its
-// set-up dialog shows nothing: it takes the test script's answer when one
-// is installed, else OK. Each document replaces the file.
+// The paper sizes a PDF file can be printed on without a dialog.
+enum class PaperSize { A4, Letter };
+
+// A service whose one printer writes a PDF file: a portrait page of the given
+// size (A4 unless told: the test printer's page) at the given resolution with
+// margins of a quarter inch. Its set-up dialog shows nothing: it takes the
+// test script's answer when one is installed, else OK. Each document
+// replaces the file.
 class PdfPrinterService : public PrinterService {
 public:
-    PdfPrinterService(const std::string& path, int pixelsPerInch);
+    PdfPrinterService(const std::string& path, int pixelsPerInch, PaperSize paper = PaperSize::A4);
     ~PdfPrinterService() override;
     bool AnyPrinter() override { return true; }
     Printer& SystemPrinter() override { return *m_printer; }

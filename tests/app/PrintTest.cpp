@@ -1386,6 +1386,79 @@ TEST_F(Printing, TheTextsOfARowPrintOnAPageWithItsValues)
     }
 }
 
+// The multisite Sites list of a full radio, with site IDs and system codes
+// of their widest, and the multisite settings, printed into PDF files at the
+// print dialog's resolution and the default printer font, on A4 and on
+// Letter: each table keeps to one page width. Each site's system code prints
+// on its row, beside the site's ID (not under the number column that a
+// second page would repeat), at the printer font's size; the settings'
+// three monitor patterns head one line.
+TEST_F(Printing, TheMultisiteSitesAndSettingsPrintOnOnePageWidthOnA4AndLetter)
+{
+    if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) GTEST_SKIP() << "pdftotext is missing";
+    constexpr int kSiteKind = 30;
+    constexpr int kFirstSiteId = 101;
+    constexpr int kFirstSystemCode = 30001;
+    constexpr int kPatterns = 3;
+    const int ppi = PrintDialogPixelsPerInch();
+    StartModel(indMain::ModelTypeLmr, true, true);
+    datCh site(&Main().CurrentImage());
+    for (int s = 0; s < WorkTables::Sites; ++s) {
+        site.Unpack(kSiteKind, s);
+        site.SiteId = uint8_t(kFirstSiteId + s);
+        site.SystemCode = uint32_t(kFirstSystemCode + s);
+        site.Pack(kSiteKind, s);
+    }
+    using NamedPaper = std::pair<plat::PaperSize, const char*>;
+    const NamedPaper papers[] = {{plat::PaperSize::A4, "A4"}, {plat::PaperSize::Letter, "Letter"}};
+    for (const auto& [paper, name] : papers) {
+        SCOPED_TRACE(name);
+        const std::string pdf = user.File("multisite.pdf");
+        {
+            plat::PdfPrinterService pdfService(pdf, ppi, paper);
+            plat::ScopedPrinterService scopedPdf(pdfService);
+            Printer().ClearList();
+            Printer().AddSheet(indMain::SiteListSpec);
+            Printer().AddSheet("GI_Sheet_Multisite_Settings");
+            RunPrint([&] { Printer().Print(true, Main().CurrentSheet()); }, PressPrint);
+        }
+        Main().SetListPrinting(false);
+        const std::vector<std::vector<PdfWord>> pages = ReadPdfWords(pdf, user.File("multisite.html"));
+        ASSERT_FALSE(pages.empty());
+        // The first of the words with the text, and its page.
+        const auto find = [&](const std::string& text, size_t& page) -> const PdfWord* {
+            for (page = 0; page < pages.size(); ++page)
+                for (const PdfWord& w : pages[page])
+                    if (w.text == text) return &w;
+            return nullptr;
+        };
+        std::vector<int> apart;
+        std::vector<int> small;
+        for (int s = 0; s < WorkTables::Sites; ++s) {
+            size_t codePage = 0;
+            size_t idPage = 0;
+            const PdfWord* code = find(std::to_string(kFirstSystemCode + s), codePage);
+            const PdfWord* id = find(std::to_string(kFirstSiteId + s), idPage);
+            ASSERT_NE(code, nullptr) << "site " << s + 1;
+            ASSERT_NE(id, nullptr) << "site " << s + 1;
+            if (codePage != idPage || std::abs(code->yMin - id->yMin) > 1.0) apart.push_back(s + 1);
+            if (code->yMax - code->yMin < cuiPrinter::PrinterFontSize()) small.push_back(s + 1);
+        }
+        EXPECT_TRUE(apart.empty()) << "sites whose system code prints away from their row: "
+                                   << ::testing::PrintToString(apart);
+        EXPECT_TRUE(small.empty()) << "sites whose system code prints small: " << ::testing::PrintToString(small);
+
+        size_t patternPage = 0;
+        const PdfWord* pattern = find("Pattern", patternPage);
+        ASSERT_NE(pattern, nullptr);
+        const auto onItsLine = [&](const PdfWord& w) {
+            return w.text == "Pattern" && std::abs(w.yMin - pattern->yMin) <= 1.0;
+        };
+        EXPECT_EQ(std::count_if(pages[patternPage].begin(), pages[patternPage].end(), onItsLine), kPatterns)
+            << "the monitor patterns are cut between pages";
+    }
+}
+
 // Pages that show only part of a span (a group heading over columns, the
 // hint over a bank sheet, a heading that begins in the repeated column)
 // print its text whole, with no rule across it: the Banks sheet and a bank
