@@ -6,8 +6,8 @@
 #include "cells/indActiveCell.h"
 #include "cells/indCellCall.h"
 #include "core/CellNames.h"
+#include "model/BankColumns.h"
 #include "model/TableAccess.h"
-#include "model/iuiSh_ChBank.h"
 
 #include <algorithm>
 

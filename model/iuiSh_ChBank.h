@@ -12,10 +12,6 @@
 #include "core/cmcEvMan.h"
 #include "model/iuiSh_ListRows.h"
 
-// Whether the channel sheet of the bank hides the column of cells with the
-// label: the bank's trunking type makes no use of that value.
-bool BankHidesColumn(int bank, int label);
-
 class iuiSh_ChBank : public iuiSh_ListRows {
 public:
     iuiSh_ChBank(plat::Container* parent, const cmcCellCapsule* origin, int focusLabel, int focusIndex,

@@ -84,6 +84,21 @@ int MarkPlaceOf(const cmcCellObj& cell, int place)
     return cell.HorzPlacement() == 2 ? mpLeftEdge : mpAfterText;
 }
 
+// The inset of a mark m pixels wide from the cell's edges; on paper also
+// the thickness of the strokes of its drawn shape.
+int MarkInset(int m) { return m / 8; }
+
+// Where a mark m pixels wide starts in a cell's rectangle, for its place
+// (MarkPlaceOf) and the end of the text written in the cell: a little in
+// from the left edge, or right after the text while the text ends before
+// the mark's room at the right edge, else in that room.
+int MarkLeft(int place, const plat::Rect& rect, int m, int textEnd)
+{
+    if (place == mpLeftEdge) return rect.left + MarkInset(m);
+    const int atRightEdge = rect.right - m - 1;
+    return place == mpAfterText && textEnd < atRightEdge ? textEnd : std::max(atRightEdge, rect.left);
+}
+
 } // namespace
 
 void cuiSheet::ComputeSelectionColors()
@@ -263,14 +278,8 @@ void cuiSheet::DrawCell(int col, int row, const plat::Rect& rect)
     // Marks.
     if (m_images != nullptr && (m_drawCapsule.ErrorMark || m_drawCapsule.WarningMark)) {
         const int m = paper ? rect.Height() / 2 : m_images->Width();
-        const int f = m / 8;
-        const int place = MarkPlaceOf(cell, m_drawCapsule.MarkPlace);
-        int x = rect.left + f;
-        if (place != mpLeftEdge) {
-            const int x0 = rect.right - m - 1;
-            const int penX = canvas.PenPos().x;
-            x = place == mpAfterText && penX < x0 ? penX : std::max(x0, rect.left);
-        }
+        const int f = MarkInset(m);
+        const int x = MarkLeft(MarkPlaceOf(cell, m_drawCapsule.MarkPlace), rect, m, canvas.PenPos().x);
         if (!paper) {
             canvas.Draw(x, rect.bottom - m_images->Height() - 1, *m_images,
                         m_drawCapsule.ErrorMark ? ErrorImage : WarningImage);
@@ -330,7 +339,7 @@ int cuiSheet::MarkedTextWidth(int col, int row, const cmcCellCapsule& shown)
     const double s = paper ? m_scale : 1.0;
     const int height = m_grid->RowHeights(row);
     const int m = paper ? height / 2 : m_images->Width();
-    const int f = m / 8;
+    const int f = MarkInset(m);
     const int place = MarkPlaceOf(cell, shown.MarkPlace);
     // The narrowest width where DrawCell writes the widest line whole and
     // draws the mark clear of it: right of it (from the right edge back, or
@@ -343,7 +352,10 @@ int cuiSheet::MarkedTextWidth(int col, int row, const cmcCellCapsule& shown)
         const plat::Rect r{0, 0, width, height};
         const int left = LineLeft(cell, r, w, s);
         if (left + w + 1 >= width) continue;
-        if (place == mpLeftEdge ? left >= f + m : left + w <= width - m - 1) return width;
+        // The mark before the text, or after it: at the right edge only
+        // where the cell holds it whole.
+        const int x = MarkLeft(place, r, m, left + w);
+        if (place == mpLeftEdge ? left >= x + m : left + w <= x && x + m < width) return width;
     }
     return 0;
 }

@@ -19,6 +19,8 @@ struct Marks {
     bool operator==(const Marks&) const = default;
 };
 
+void PrintTo(const Marks& m, std::ostream* os) { *os << "{error " << m.error << ", warning " << m.warning << "}"; }
+
 // The lists that the channel cells of the bank check read.
 std::vector<std::string> ChannelLists()
 {
@@ -83,6 +85,7 @@ TEST(Checks, EachSumsTheMarksOfItsCellsWithinItsRange)
         {"MDC statuses", CL_Check_MDC_Status, CT_Null, CL_Mdc_Status_Enabled, 79, false, 0, {false, true}},
         {"MDC status past 80", CL_Check_MDC_Status, CT_Null, CL_Mdc_Status_Enabled, 80, false, 0, {false, false}},
         {"NAC channels", CL_Check_Dig_Nacch, CT_DIG_NacCh, CL_Digi_NacCh_TxNac, 0, true, 0, {true, false}},
+        {"the 80th NAC channel", CL_Check_Dig_Nacch, CT_DIG_NacCh, CL_Digi_NacCh_TxNac, 79, true, 0, {true, false}},
         {"individual ID in the list", CL_Check_Dig_IndID, CT_DIG_Inv, CL_Digi_Ind_Id_Dec, 4, false, 0, {false, true}},
         {"individual ID past the list", CL_Check_Dig_IndID, CT_DIG_Inv, CL_Digi_Ind_Id_Dec, 5, false, 0, {false, false}},
         {"multisite repeater on LMR", CL_Check_Multisite_Repeater, CT_Multisite_SL, CL_Multisite_Rpt, 47, true, 0,
@@ -216,17 +219,28 @@ TEST(Checks, ADivertToAChannelIsAnErrorWhereTheMemoryKeepsNoTarget)
     }
 }
 
-TEST(Checks, LtrBankWithoutHomeRepeaterIsAnErrorOnLmrModels)
+TEST(Checks, TrunkedBankWithoutHomeRepeaterIsAnErrorOnLmrModels)
 {
-    for (int model : {0, 1}) {
-        CellWorld world({}, model);
-        TestImage image(world.Image());
-        image.Type(5, TestImage::Ltr).GroupCount(22, 5, 2);
-        image.Item(13, 5, [](datCh& b) { b.LtrHomeRpt = 1; });
-        EXPECT_EQ(RunCheck(CL_Check_Ltr_Repeater), (Marks{false, false}));
-        image.Item(13, 5, [](datCh& b) { b.LtrHomeRpt = 0; });
-        EXPECT_EQ(RunCheck(CL_Check_Ltr_Repeater), (Marks{model == 0, false})) << model;
-    }
+    struct Case {
+        int bank;
+        TestImage::BankType type;
+        int groupKind;
+    };
+    // Any bank, the last one too.
+    const Case cases[] = {{5, TestImage::Ltr, 22}, {WorkTables::Banks - 1, TestImage::Ltr, 22},
+                          {WorkTables::Banks - 1, TestImage::Zeph, 27}};
+    for (const Case& k : cases)
+        for (int model : {0, 1}) {
+            SCOPED_TRACE(std::to_string(k.bank) + (k.type == TestImage::Ltr ? " LTR" : " ZEPH") + " model " +
+                         std::to_string(model));
+            CellWorld world({}, model);
+            TestImage image(world.Image());
+            image.Type(k.bank, k.type).GroupCount(k.groupKind, k.bank, 2);
+            image.Item(13, k.bank, [](datCh& b) { b.LtrHomeRpt = b.ZephHomeRpt = 1; });
+            EXPECT_EQ(RunCheck(CL_Check_Ltr_Repeater), (Marks{false, false}));
+            image.Item(13, k.bank, [](datCh& b) { b.LtrHomeRpt = b.ZephHomeRpt = 0; });
+            EXPECT_EQ(RunCheck(CL_Check_Ltr_Repeater), (Marks{model == 0, false}));
+        }
 }
 
 }  // namespace

@@ -51,8 +51,10 @@ std::string Hex2(int v)
 }
 
 // The text of a data frame as the radio sends it: address, count, data and
-// the checksum that makes the bytes sum to 0.
-std::string DataText(uint32_t address, const Bytes& data, int addressDigits = 4, int checksumDelta = 0)
+// the checksum that makes the bytes sum to 0. A count delta makes the count
+// byte disagree with the data the frame holds, the checksum still right.
+std::string DataText(uint32_t address, const Bytes& data, int addressDigits = 4, int checksumDelta = 0,
+                     int countDelta = 0)
 {
     std::string t;
     unsigned sum = 0;
@@ -60,8 +62,9 @@ std::string DataText(uint32_t address, const Bytes& data, int addressDigits = 4,
         t += Hex2(static_cast<int>(address >> shift));
         sum += (address >> shift) & 0xFF;
     }
-    t += Hex2(static_cast<int>(data.size()));
-    sum += static_cast<unsigned>(data.size());
+    const int count = static_cast<int>(data.size()) + countDelta;
+    t += Hex2(count);
+    sum += static_cast<unsigned>(count);
     for (uint8_t b : data) {
         t += Hex2(b);
         sum += b;
@@ -420,6 +423,12 @@ TEST_F(DriverOnLine, DataFramesOfARead)
         {"lowercase digits", r10, RadioFrame(lower), 6},
         {"checksum off by one", r10, RadioFrame(DataText(0x10, at(0x10, 2), 4, 1)), 6},
         {"count disagrees with the data", r10, RadioFrame("0010030102FA"), 6},
+        // The sum works out: only the count byte tells that the frame holds
+        // fewer (or more) bytes than it says.
+        {"count says one more than the frame holds", {{0x10, 0x12}, {1, 0}},
+         Cat({RadioFrame(DataText(0x10, at(0x10, 2), 4, 0, 1)), EndFrame("01")}), 6},
+        {"count says one fewer than the frame holds", {{0x10, 0x10}, {1, 0}},
+         Cat({RadioFrame(DataText(0x10, at(0x10, 2), 4, 0, -1)), EndFrame("01")}), 6},
         {"frame too short", r10, RadioFrame("0010"), 6},
         {"unknown command", r10, H("FE FE EF EE E7 30 30 30 30 30 30 30 30 FD"), 6},
         {"last address is the image size", {{0x3FE, 0x3FF}, {1, 0}}, DataFrame(0x3FE, Cat({at(0x3FE, 2), {0x55}})), 9, true},

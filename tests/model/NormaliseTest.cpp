@@ -289,6 +289,33 @@ TEST_F(NormaliseFixture, StartPositionsAndValuesSharedWithBanks)
     EXPECT_EQ(Get16(image(), kStartPositions), 2);
 }
 
+// A divert target belongs to a divert to a channel: a channel off or in
+// Zone mode keeps none, whether loaded or going out.
+TEST_F(NormaliseFixture, OnlyADivertToAChannelKeepsItsTarget)
+{
+    constexpr int kDivertTargets = 302548, kModeByte = 12, kModeShift = 2;
+    struct Case {
+        const char* what;
+        int mode;
+        int target;
+    };
+    const Case cases[] = {{"no divert", 0, 0}, {"Zone", 1, 0}, {"to a channel", DivertToChannel, 9}};
+    // Channel 0, the bank's first, lends its record to the bank on a load:
+    // the cases are the channels after it.
+    for (int mode : {kAfterLoad, kBeforeOutput}) {
+        Banks({{0, 4}});
+        Conventional(0);
+        for (int n = 1; n <= 3; ++n) {
+            Conventional(n);
+            image().SetByte(R(n) + kModeByte, cases[n - 1].mode << kModeShift);
+            Put16(image(), kDivertTargets + 2 * n, 9);
+        }
+        Run(mode);
+        for (int n = 1; n <= 3; ++n)
+            EXPECT_EQ(Get16(image(), kDivertTargets + 2 * n), cases[n - 1].target) << cases[n - 1].what << " " << mode;
+    }
+}
+
 TEST_F(NormaliseFixture, ChannelsAreRebuiltOverTheTemplates)
 {
     Banks({{0, 3}});

@@ -119,6 +119,41 @@ protected:
         return false;
     }
 
+    // The smallest rectangle holding the pixels of r that are not the paper colour.
+    static plat::Rect InkBounds(const QImage& shot, const plat::Rect& r, QRgb paper)
+    {
+        plat::Rect ink{r.right, r.bottom, r.left, r.top};
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                if (shot.pixel(x, y) != paper) ink = {std::min(ink.left, x), std::min(ink.top, y),
+                                                      std::max(ink.right, x + 1), std::max(ink.bottom, y + 1)};
+        return ink;
+    }
+
+    // The blank a text in a cell's font keeps before and after its ink
+    // within its advance: the text written alone on the paper colour.
+    struct Bearings {
+        int before;
+        int after;
+    };
+    Bearings TextBearings(const cmcCellObj& cell, const std::string& text, QRgb paper)
+    {
+        QImage image(kInkImageWidth, kInkImageHeight, QImage::Format_RGB32);
+        image.fill(paper);
+        plat::QtCanvas canvas(&image);
+        QPainter painter(&image);
+        canvas.BeginPaint(&painter);
+        sheet->ApplyCellFont(cell, canvas.GetFont());
+        const int width = canvas.TextWidth(text);
+        canvas.GetBrush().style = plat::bsClear;
+        canvas.TextOut(kInkOrigin, kInkOrigin, text);
+        canvas.EndPaint();
+        painter.end();
+        const plat::Rect ink = InkBounds(image, {0, 0, image.width(), image.height()}, paper);
+        return {ink.left - kInkOrigin, kInkOrigin + width - ink.right};
+    }
+    static constexpr int kInkOrigin = 20, kInkImageWidth = 200, kInkImageHeight = 60;
+
     plat::ImageList images;
     plat::Edit* other = nullptr;
 };
@@ -178,12 +213,15 @@ TEST_F(SheetDraw, ScreenShowsSelectionRulesSpansTextsAndMarks)
 // A column fitted to its texts (a double click on its border) and a pop-up
 // list sized to its cells keep a marked text whole beside its mark: the
 // warning after a left-placed name, the error at the left edge of a
-// right-placed frequency.
+// right-placed frequency, the warning after a centred tone. Neither the ink
+// of the text nor the room it takes up (its glyphs' trailing space too) lies
+// under the mark.
 TEST_F(SheetDraw, ColumnsFittedToTheirTextsKeepAMarkedTextWholeBesideTheMark)
 {
     UseLayout("(FixedRows=1)", "{<-(Color=clWindow)(Font=,,clWindowText,-13,,,)}",
-              {"{WH}N|{WH}F", "{WHS(%CL_Mch_Text[0])}|{WH>S(%CL_Mch_FreqR[0])}",
-               "{WHS(%CL_Mch_Text[1])}|{WH>S(%CL_Mch_FreqR[1])}"});
+              {"{WH}N|{WH}F|{WH}T", "{WHS(%CL_Mch_Text[0])}|{WH>S(%CL_Mch_FreqR[0])}|{WH^S(%CL_Mch_FreqT[0])}",
+               "{WHS(%CL_Mch_Text[1])}|{WH>S(%CL_Mch_FreqR[1])}|{WH^S(%CL_Mch_FreqT[1])}"});
+    constexpr int kColumns = 3;
     bool marks = true;
     for (const bool popup : {false, true}) {
         SCOPED_TRACE(popup ? "pop-up list" : "column fitted");
@@ -191,26 +229,27 @@ TEST_F(SheetDraw, ColumnsFittedToTheirTextsKeepAMarkedTextWholeBesideTheMark)
         sheet->SetPopupMode(popup);
         sheet->SetCellHandler([&](cmcCellCapsule* c, int) {
             c->Text = renderText(*c->Cell);
-            c->WarningMark = marks && c->Cell->Label == CL_Mch_Text && c->Cell->Index == 1;
+            const int label = c->Cell->Label;
+            c->WarningMark = marks && (label == CL_Mch_Text || label == CL_Mch_FreqT) && c->Cell->Index == 1;
             c->ErrorMark = marks && c->Cell->Label == CL_Mch_FreqR && c->Cell->Index == 1;
             return erNothing;
         });
         sheet->Show();
         form.Show();
-        // Both columns narrower than any text, then sized to their cells.
-        for (int col : {0, 1}) Grid().SetColWidths(col, 10);
+        // Every column narrower than any text, then sized to its cells.
+        for (int col = 0; col < kColumns; ++col) Grid().SetColWidths(col, 10);
         if (popup) {
             sheet->WidenColumnsToMarks();
         } else {
-            sheet->AutoFitColumn(0);
-            sheet->AutoFitColumn(1);
+            for (int col = 0; col < kColumns; ++col) sheet->AutoFitColumn(col);
         }
         marks = false;
         const QImage plain = Shot("sheet-marks-plain");
         marks = true;
         const QImage marked = Shot("sheet-marks");
-        for (int col : {0, 1}) {
+        for (int col = 0; col < kColumns; ++col) {
             const plat::Rect r = Grid().GetCellRect(col, 2);
+            const QRgb paper = plain.pixel(r.left + 1, r.top + 1);
             // The columns where the mark changed the cell, and the ink of
             // the text there.
             int left = r.right, right = r.left;
@@ -223,8 +262,16 @@ TEST_F(SheetDraw, ColumnsFittedToTheirTextsKeepAMarkedTextWholeBesideTheMark)
             ASSERT_LT(left, right) << "column " << col << ": no mark";
             int covered = 0;
             for (int x = left; x < right; ++x)
-                for (int y = r.top; y < r.bottom - 1; ++y) covered += plain.pixel(x, y) != plain.pixel(r.left + 1, r.top + 1);
+                for (int y = r.top; y < r.bottom - 1; ++y) covered += plain.pixel(x, y) != paper;
             EXPECT_EQ(covered, 0) << "column " << col << ": the mark covers the text";
+            // The text's room from its ink and the blank its glyphs keep
+            // before and after their ink.
+            const plat::Rect ink = InkBounds(plain, {r.left, r.top, r.right - 1, r.bottom - 1}, paper);
+            const Bearings blank = TextBearings(sheet->CellAt(col, 2), renderText(sheet->CellAt(col, 2)), paper);
+            const int textLeft = ink.left - blank.before, textRight = ink.right + blank.after;
+            EXPECT_TRUE(right <= textLeft || left >= textRight)
+                << "column " << col << ": the mark [" << left << ", " << right << ") lies in the text's room ["
+                << textLeft << ", " << textRight << ")";
         }
         sheet.reset();
     }
