@@ -236,11 +236,11 @@ int BankHomeRepeater(int b, int kind)
     }
 }
 
-bool BankKeepsDivertTarget(int b) { return b != WorkTables::Banks - 1; }
+bool BankKeepsDivertTargetOnAnyModel(int b) { return b != WorkTables::Banks - 1; }
 
-bool DivertTargetKept(int b)
+bool BankKeepsDivertTargetOnCurrentModel(int b)
 {
-    return ChannelRecordKind() != kKindPmrChannel && BankKeepsDivertTarget(b);
+    return ChannelRecordKind() != kKindPmrChannel && BankKeepsDivertTargetOnAnyModel(b);
 }
 
 // Channels past the last channel slot never count: they cannot be decoded.

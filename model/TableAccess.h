@@ -70,13 +70,15 @@ bool SetMultisiteBank(int b, int on);
 int BankHomeRepeater(int b, int kind);
 
 // Emergency divert of a channel. DivertToChannel is the mode that sends to
-// a target channel. The memory keeps that target for the channels of every
-// bank but the last (BankKeepsDivertTarget), and only on an LMR radio: a
-// PMR radio is sent no targets (DivertTargetKept, for the current model
-// type).
+// a target channel. Whether the channels of bank b keep that target:
+// - OnAnyModel: the rule of the working image whatever the model type, which
+//   the record codec applies: every bank but the last;
+// - OnCurrentModel: the rule of the current model type's memory, which the
+//   cells apply (the modes a channel is offered, its error mark): an LMR
+//   radio keeps the targets of every bank but the last, a PMR radio none.
 constexpr int DivertToChannel = 2;
-bool BankKeepsDivertTarget(int b);
-bool DivertTargetKept(int b);
+bool BankKeepsDivertTargetOnAnyModel(int b);
+bool BankKeepsDivertTargetOnCurrentModel(int b);
 
 int BankActiveChannelCount(int b);
 int ActiveChannelCount();
