@@ -230,8 +230,8 @@ void EmergencyDivertCell(indCellCall& call)
         call.Rec.ChFlagsA.EDivert = uint8_t(mode);
         call.Rec.Commit();
     }
-    call.Cap->ErrorMark =
-        call.Rec.ChFlagsA.EDivert == DivertToChannel && !DivertTargetKept(BankOfChannelNumber(call.Index + 1));
+    call.Cap->ErrorMark = call.Rec.ChFlagsA.EDivert == DivertToChannel &&
+                          !BankKeepsDivertTargetOnCurrentModel(BankOfChannelNumber(call.Index + 1));
 }
 
 // ---- Keys of banks B2 and B3 ----

@@ -807,7 +807,7 @@ int EditZoneChannel(cmcCellCapsule* cap, cmcEeprom& image, datCh& record, int& d
     // A PMR radio's memory keeps the mode but no target channel, and the
     // last bank of an LMR radio keeps no target either: there the list
     // offers no divert to a channel.
-    const bool keepsTarget = DivertTargetKept(bank);
+    const bool keepsTarget = BankKeepsDivertTargetOnCurrentModel(bank);
     const std::string modes = keepsTarget ? "GI_Sheet_Sel_Mch_EDivert" : "GI_Sheet_Sel_Mch_EDivert2";
     auto openZones = [&] {
         OpenChoiceList(cap, FlexZoneSel, ZoneIndexOf(BankOfChannel(record.EDivertTarget), NthUsedBank),

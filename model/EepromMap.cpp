@@ -2,10 +2,13 @@
 
 #include "core/cmcEeprom.h"
 #include "model/ImageBytes.h"
+#include "model/TableAccess.h"
 
 #include <algorithm>
 
 namespace {
+
+using WorkTables::LtrBankRecords, WorkTables::ZephBankRecords;
 
 const WorkingTable kWorkingTables[] = {
     {2, 130944, 30, 512},
@@ -76,7 +79,7 @@ const WorkingTable kWorkingTables[] = {
     {71, 204702, 2, 1},
     {40, 204846, 128, 1},
     {41, 204974, 4, 1},
-    {42, 204978, 8, 128},
+    {LtrBankRecords.Id, LtrBankRecords.Offset, LtrBankRecords.Size, WorkTables::Banks},
     {43, 206002, 10, 2560},
     {45, 231602, 6, 512},
     {46, 234674, 46, 10},
@@ -103,7 +106,7 @@ const WorkingTable kWorkingTables[] = {
     {101, 302522, 26, 1},
     {103, 302548, 2, 512},
     {88, 242938, 128, 1},
-    {89, 245636, 10, 128},
+    {ZephBankRecords.Id, ZephBankRecords.Offset, ZephBankRecords.Size, WorkTables::Banks},
     {90, 246916, 10, 3840},
     {91, 243076, 5, 512},
     {92, 285316, 16, 500},

@@ -29,8 +29,9 @@ constexpr int kTwoTonePeriods = 177418;      // + 2i
 constexpr int kTwoToneEncode = 180324;       // + 14i
 constexpr int kTwoToneMax = 10;
 constexpr Slot kBankName{177448, 12, 128};  // kind 13
-constexpr Slot kLtrBank{204978, 8, 128};
-constexpr Slot kZephBank{245636, 10, 128};
+using WorkTables::LtrBankRecords, WorkTables::ZephBankRecords;
+constexpr Slot kLtrBank{LtrBankRecords.Offset, LtrBankRecords.Size, WorkTables::Banks};
+constexpr Slot kZephBank{ZephBankRecords.Offset, ZephBankRecords.Size, WorkTables::Banks};
 constexpr Slot kVoteZone{242426, 4, 128};
 constexpr Slot kBroadcast{303776, 6, 128};
 constexpr Slot kMskIdGroup{181308, 34, 8};    // kind 14
@@ -357,12 +358,12 @@ bool DecodeItem(datCh& ch, int kind, int i)
         ch.LtrPriTgId = uint8_t(img.U8(h + 4));
         ch.LtrNumPreBit = uint8_t(img.U8(h + 5));
         ch.LtrNumHangBit = uint8_t(img.U8(h + 6));
-        ch.LtrHomeRpt = uint8_t(img.U8(h + 7));
+        ch.LtrHomeRpt = uint8_t(img.U8(h + LtrBankRecords.Home));
         ch.ZephWord0 = uint32_t(img.U16(z));
         ch.ZephWord1 = uint32_t(img.U16(z + 2));
         ch.ZephWord2 = uint32_t(img.U16(z + 4));
-        ch.ZephHomeRpt = uint8_t(img.U8(z + 6));
-        ch.ZephHomeRpt2 = uint8_t(img.U8(z + 7));
+        ch.ZephHomeRpt = uint8_t(img.U8(z + ZephBankRecords.Home));
+        ch.ZephHomeRpt2 = uint8_t(img.U8(z + ZephBankRecords.SecondHome));
         ch.ZephBankFlags.Z1 = img.Bit(z + 8, 7);
         ch.ZephBankFlags.Z2 = img.Bit(z + 8, 6);
         ch.ZephMode = uint8_t(img.Bit(z + 8, 5) + img.Bit(z + 8, 4) * 2);
@@ -456,18 +457,20 @@ bool DecodeItem(datCh& ch, int kind, int i)
         ch.RptRfPo = img.Bit(a + 8, 4) * 2 + img.Bit(a + 8, 3);
         ch.RptPhoneBankType.Phone = img.Bit(a + 8, 0);
         const int64_t h = kLtrBank.At(p.group), z = kZephBank.At(p.group);
-        ch.LtrBankFlags.L1 = img.Bit(h, 7);
-        ch.LtrHomeRpt = uint8_t(img.U8(h + 7));
+        const int64_t home = h + LtrBankRecords.Home;
+        const int64_t home1 = z + ZephBankRecords.Home, home2 = z + ZephBankRecords.SecondHome;
+        ch.LtrBankFlags.L1 = img.Bit(h + LtrBankRecords.GroupFlag, LtrBankRecords.GroupFlagBit);
+        ch.LtrHomeRpt = uint8_t(img.U8(home));
         if (kind == 22) {
             ch.LtrBankFlags.Ltr = IsLtrBank(p.group);
-            ch.Attr.HomeRpt = p.pos == img.U8(h + 7);
+            ch.Attr.HomeRpt = p.pos == img.U8(home);
         } else {
             ch.ZephBankFlags.Zeph = IsZephBank(p.group);
-            ch.ZephBankFlags.Z1 = img.Bit(z + 8, 7);
-            ch.ZephHomeRpt = uint8_t(img.U8(z + 6));
-            ch.ZephHomeRpt2 = uint8_t(img.U8(z + 7));
-            ch.Attr.HomeRpt = p.pos == img.U8(z + 6);
-            ch.Attr.HomeRpt2 = p.pos == img.U8(z + 7);
+            ch.ZephBankFlags.Z1 = img.Bit(z + ZephBankRecords.GroupFlag, ZephBankRecords.GroupFlagBit);
+            ch.ZephHomeRpt = uint8_t(img.U8(home1));
+            ch.ZephHomeRpt2 = uint8_t(img.U8(home2));
+            ch.Attr.HomeRpt = p.pos == img.U8(home1);
+            ch.Attr.HomeRpt2 = p.pos == img.U8(home2);
         }
         break;
     }
@@ -643,12 +646,12 @@ bool EncodeItem(datCh& ch, int kind, int i)
         img.SetU8(h + 4, ch.LtrPriTgId);
         img.SetU8(h + 5, ch.LtrNumPreBit);
         img.SetU8(h + 6, ch.LtrNumHangBit);
-        img.SetU8(h + 7, ch.LtrHomeRpt);
+        img.SetU8(h + LtrBankRecords.Home, ch.LtrHomeRpt);
         img.SetU16(z, ch.ZephWord0 & 0xFFFF);
         img.SetU16(z + 2, ch.ZephWord1 & 0xFFFF);
         img.SetU16(z + 4, ch.ZephWord2 & 0xFFFF);
-        img.SetU8(z + 6, ch.ZephHomeRpt);
-        img.SetU8(z + 7, ch.ZephHomeRpt2);
+        img.SetU8(z + ZephBankRecords.Home, ch.ZephHomeRpt);
+        img.SetU8(z + ZephBankRecords.SecondHome, ch.ZephHomeRpt2);
         img.SetBit(z + 8, 7, ch.ZephBankFlags.Z1);
         img.SetBit(z + 8, 6, ch.ZephBankFlags.Z2);
         img.SetBit(z + 8, 5, ch.ZephMode & 1);
@@ -749,13 +752,14 @@ bool EncodeItem(datCh& ch, int kind, int i)
         img.SetBit(a + 8, 0, ch.RptPhoneBankType.Phone);
         const int pos = p.pos & 0xFF;
         if (kind == 22) {
-            const int64_t home = kLtrBank.At(p.group) + 7;
+            const int64_t home = kLtrBank.At(p.group) + LtrBankRecords.Home;
             if (ch.Attr.ClearHome)
                 img.SetU8(home, 0);
             else if (ch.Attr.HomeRpt)
                 img.SetU8(home, pos);
         } else {
-            const int64_t home1 = kZephBank.At(p.group) + 6, home2 = home1 + 1;
+            const int64_t z = kZephBank.At(p.group);
+            const int64_t home1 = z + ZephBankRecords.Home, home2 = z + ZephBankRecords.SecondHome;
             if (ch.Attr.ClearHome) {
                 img.SetU8(home1, 0);
             } else if (ch.Attr.HomeRpt) {

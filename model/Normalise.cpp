@@ -17,7 +17,7 @@
 
 namespace {
 
-// Item kinds.
+// Item kinds (the channel and repeater kinds are named in model/datCh.h).
 constexpr int kKindDtmf = 5;
 constexpr int kKindScan = 6;
 constexpr int kKindTone = 7;
@@ -26,7 +26,6 @@ constexpr int kKindEncode = 9;
 constexpr int kKindTwoTone = 11;
 constexpr int kKindBank = 13;
 constexpr int kKindNac = 20;
-constexpr int kKindLtrRepeater = 22;
 constexpr int kKindDtmfDecode = 23;
 constexpr int kKindChannelGroup = 34;
 
@@ -71,10 +70,9 @@ constexpr int kKeyTables[] = {175718, 302478, 302494};
 constexpr int kKeyPositions = 16;
 constexpr int kKeySummary = 175684;
 
-// Bank records.
-constexpr int kLtrBankRecords = 204978;   // 8 bytes per bank
-constexpr int kZephBankRecords = 245636;  // 10 bytes per bank
-constexpr int kLtrRepeaters = 206002;     // 10 bytes per repeater
+// Bank records and LTR repeaters.
+using WorkTables::LtrBankRecords, WorkTables::ZephBankRecords;
+constexpr int kLtrRepeaters = 206002;  // 10 bytes per repeater
 
 // The ATB ring-back timer and its set bit.
 constexpr int kZephOptions = 243067;
@@ -413,14 +411,14 @@ void BankStartPositions(cmcEeprom& image, int mode)
             }
             // 5. Bank values back into the channel.
             if (mode == kBeforeOutput && (zeph || ms || ltr)) {
-                const int64_t H = kLtrBankRecords + 8 * b;
-                const int64_t Z = kZephBankRecords + 10 * b;
+                const int64_t H = LtrBankRecords.At(b);
+                const int64_t Z = ZephBankRecords.At(b);
                 if (!ltr) {
                     img.SetBit(S, 7, img.Bit(Z + 8, 1));
                     rec.Unpack(kKindBank, b);
                 } else {
                     img.SetBit(S, 7, img.Bit(H, 1));
-                    const int home = img.U8(H + 7);
+                    const int home = img.U8(H + LtrBankRecords.Home);
                     img.SetU8(kLtrGroupData + 6 * n + 2, home);
                     rec.Unpack(kKindBank, b);
                     // Only a repeater of the bank's own group gives the

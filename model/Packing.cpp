@@ -49,6 +49,8 @@ struct PackRow {
     uint8_t condition;
 };
 
+using WorkTables::LtrBankRecords, WorkTables::ZephBankRecords;
+
 constexpr int kMainRecords = 130944;    // table 2, 30 bytes per channel
 constexpr int kSecondRecords = 163346;  // table 3, 24 bytes per channel
 constexpr int kMainSize = 30;
@@ -111,7 +113,7 @@ constexpr PackRow kRows[] = {
     {33, 182836, 2, Count::Fixed, 8, Always},
     {40, 204846, 128, Count::Fixed, 1, Lmr},
     {41, 204974, 4, Count::Fixed, 1, Lmr},
-    {42, 204978, 8, Count::Fixed, 128, Lmr},
+    {LtrBankRecords.Id, LtrBankRecords.Offset, LtrBankRecords.Size, Count::Fixed, WorkTables::Banks, Lmr},
     {43, 206002, 10, Count::LtrRepeaters, 0, Lmr},
     {45, 231602, 6, Count::AllChannels, 0, Lmr},
     {46, 234674, 46, Count::Fixed, 10, Lmr},
@@ -154,7 +156,7 @@ constexpr PackRow kRows[] = {
     {85, 181276, 28, Count::Fixed, 1, Always},
     {86, 181248, 28, Count::Fixed, 1, Always},
     {88, 242938, 128, Count::Fixed, 1, Lmr},
-    {89, 245636, 10, Count::Fixed, 128, Lmr},
+    {ZephBankRecords.Id, ZephBankRecords.Offset, ZephBankRecords.Size, Count::Fixed, WorkTables::Banks, Lmr},
     {90, 246916, 10, Count::ZephRepeaters, 0, Lmr},
     {91, 243076, 5, Count::AllChannels, 0, Lmr},
     {92, 285316, 16, Count::Ind28, 0, Lmr},

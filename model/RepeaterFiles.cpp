@@ -37,14 +37,12 @@ constexpr int kImageSize = 328550;
 constexpr int kBanks = 128;
 constexpr int kSites = 48;
 
-// The group attributes in the working image.
-constexpr int kLtrBankTable = 204978;   // 8 bytes a bank: byte 0 bit 7 group flag, byte 7 home repeater
-constexpr int kLtrBankSize = 8;
-constexpr int kZephBankTable = 245636;  // 10 bytes: bytes 6 and 7 the homes, byte 8 bit 7 group flag
-constexpr int kZephBankSize = 10;
-constexpr int kSiteTable = 162646;      // 8 bytes a site: bytes 4 and 5 the collecting repeaters
+// The group attributes in the working image: the home repeaters and group
+// flag of a bank's LTR or ZEPH record, the collecting repeaters of a site.
+using WorkTables::LtrBankRecords, WorkTables::ZephBankRecords;
+constexpr int kGroupFlagBit = WorkTables::BankRecordLayout::GroupFlagBit;
+constexpr int kSiteTable = 162646;  // 8 bytes a site: bytes 4 and 5 the collecting repeaters
 constexpr int kSiteSize = 8;
-constexpr int kGroupFlagBit = 7;
 
 // Record byte 8: bits 0-2 receive data, transmit data, narrow; bits 3-4 the
 // RF power code. Byte 9 bit 0: not a phone repeater.
@@ -136,13 +134,14 @@ void StoreGroupAttributes(cmcEeprom& image, const GroupFile& f, int group, int k
 {
     ImageBytes bytes(&image);
     if (kind == kLtrKind) {
-        bytes.SetU8(kLtrBankTable + kLtrBankSize * group + 7, f.mark1);
-        bytes.SetBit(kLtrBankTable + kLtrBankSize * group, kGroupFlagBit, f.flag);
+        const int at = LtrBankRecords.At(group);
+        bytes.SetU8(at + LtrBankRecords.Home, f.mark1);
+        bytes.SetBit(at + LtrBankRecords.GroupFlag, kGroupFlagBit, f.flag);
     } else if (kind == kZephKind) {
-        const int at = kZephBankTable + kZephBankSize * group;
-        bytes.SetU8(at + 6, f.mark1);
-        bytes.SetU8(at + 7, f.v3 ? 0 : f.mark2);
-        bytes.SetBit(at + 8, kGroupFlagBit, f.flag);
+        const int at = ZephBankRecords.At(group);
+        bytes.SetU8(at + ZephBankRecords.Home, f.mark1);
+        bytes.SetU8(at + ZephBankRecords.SecondHome, f.v3 ? 0 : f.mark2);
+        bytes.SetBit(at + ZephBankRecords.GroupFlag, kGroupFlagBit, f.flag);
     } else {
         const int at = kSiteTable + kSiteSize * group;
         bytes.SetU8(at + 4, f.v3 ? 0 : f.site1);
@@ -223,13 +222,14 @@ std::vector<uint8_t> BuildRepeaterExport(int group, int kind)
     out[0] = HeaderSize;
     out[1] = uint8_t(n);
     if (kind == kLtrKind) {
-        out[2] = uint8_t(bytes.Bit(kLtrBankTable + kLtrBankSize * group, kGroupFlagBit));
-        out[3] = uint8_t(bytes.U8(kLtrBankTable + kLtrBankSize * group + 7));
+        const int at = LtrBankRecords.At(group);
+        out[2] = uint8_t(bytes.Bit(at + LtrBankRecords.GroupFlag, kGroupFlagBit));
+        out[3] = uint8_t(bytes.U8(at + LtrBankRecords.Home));
     } else if (kind == kZephKind) {
-        const int at = kZephBankTable + kZephBankSize * group;
-        out[2] = uint8_t(bytes.Bit(at + 8, kGroupFlagBit));
-        out[3] = uint8_t(bytes.U8(at + 6));
-        out[4] = uint8_t(bytes.U8(at + 7));
+        const int at = ZephBankRecords.At(group);
+        out[2] = uint8_t(bytes.Bit(at + ZephBankRecords.GroupFlag, kGroupFlagBit));
+        out[3] = uint8_t(bytes.U8(at + ZephBankRecords.Home));
+        out[4] = uint8_t(bytes.U8(at + ZephBankRecords.SecondHome));
     } else if (kind == kSiteKind) {
         out[5] = uint8_t(bytes.U8(kSiteTable + kSiteSize * group + 4));
         out[6] = uint8_t(bytes.U8(kSiteTable + kSiteSize * group + 5));

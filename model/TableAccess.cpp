@@ -18,7 +18,7 @@ bool ValidBank(int b) { return b >= 0 && b < WorkTables::Banks; }
 int ChannelRecordKind()
 {
     const auto& query = CurrentModelContext().MchRecordKind;
-    return query ? query() : 1;
+    return query ? query() : kKindLmrChannel;
 }
 
 // Bank type bit arrays: bank b at bit 7 - b mod 8 of byte b / 8.
@@ -70,14 +70,14 @@ bool NonEmpty(int b) { return BankChannelCount(b) != 0; }
 int GroupCountTable(int kind)
 {
     switch (kind) {
-    case 22: return WorkTables::LtrGroupCounts;
-    case 27: return WorkTables::ZephGroupCounts;
-    case 31: return WorkTables::MultisiteGroupCounts;
+    case kKindLtrRepeater: return WorkTables::LtrGroupCounts;
+    case kKindZephRepeater: return WorkTables::ZephGroupCounts;
+    case kKindSiteRepeater: return WorkTables::MultisiteGroupCounts;
     default: return -1;
     }
 }
 
-int GroupLimit(int kind) { return kind == 31 ? WorkTables::Sites : WorkTables::Banks; }
+int GroupLimit(int kind) { return kind == kKindSiteRepeater ? WorkTables::Sites : WorkTables::Banks; }
 
 // Counters.
 constexpr int kToneListMax = 80;
@@ -228,20 +228,19 @@ int BankHomeRepeater(int b, int kind)
 {
     const cmcEeprom* image = Current();
     if (!image || !ValidBank(b)) return 0;
-    constexpr int kLtrRecordSize = 8, kLtrHome = 7, kZephRecordSize = 10, kZephHome = 6;
+    using WorkTables::LtrBankRecords, WorkTables::ZephBankRecords;
     switch (kind) {
-    case 22: return ImageBytes(*image).U8(WorkTables::LtrBankRecords + kLtrRecordSize * b + kLtrHome);
-    case 27: return ImageBytes(*image).U8(WorkTables::ZephBankRecords + kZephRecordSize * b + kZephHome);
+    case kKindLtrRepeater: return ImageBytes(*image).U8(LtrBankRecords.At(b) + LtrBankRecords.Home);
+    case kKindZephRepeater: return ImageBytes(*image).U8(ZephBankRecords.At(b) + ZephBankRecords.Home);
     default: return 0;
     }
 }
 
-bool BankKeepsDivertTarget(int b) { return b != WorkTables::Banks - 1; }
+bool BankKeepsDivertTargetOnAnyModel(int b) { return b != WorkTables::Banks - 1; }
 
-bool DivertTargetKept(int b)
+bool BankKeepsDivertTargetOnCurrentModel(int b)
 {
-    constexpr int kPmrChannelKind = 2;
-    return ChannelRecordKind() != kPmrChannelKind && BankKeepsDivertTarget(b);
+    return ChannelRecordKind() != kKindPmrChannel && BankKeepsDivertTargetOnAnyModel(b);
 }
 
 // Channels past the last channel slot never count: they cannot be decoded.
@@ -363,9 +362,9 @@ int ItemPositionInGroup(int i, int kind)
 int ItemsPerGroup(int kind)
 {
     switch (kind) {
-    case 22: return 20;
-    case 27:
-    case 31: return 30;
+    case kKindLtrRepeater: return 20;
+    case kKindZephRepeater:
+    case kKindSiteRepeater: return 30;
     default: return 0;
     }
 }

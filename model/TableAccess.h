@@ -23,8 +23,21 @@ constexpr int ZephGroupCounts = 242938;       // kind 27, 128 bytes
 constexpr int MultisiteGroupCounts = 148184;  // kind 31, 48 bytes
 constexpr int MultisiteSiteCount = 148232;
 constexpr int MultisiteRepeaters = 148246;  // 48 sites x 30 records x 10 bytes
-constexpr int LtrBankRecords = 204978;      // 8 bytes per bank: byte 7 the home repeater
-constexpr int ZephBankRecords = 245636;     // 10 bytes per bank: byte 6 the first home repeater
+
+// The record that every bank has for each trunked bank type: table 42 for
+// LTR, 89 for ZEPH, one record a bank, bank b's at At(b).
+struct BankRecordLayout {
+    int Id;          // the working table
+    int Offset;      // bank 0's record
+    int Size;        // bytes a bank
+    int Home;        // the byte of the home repeater (ZEPH: the first one)
+    int SecondHome;  // the byte of the second home repeater; -1 on LTR, which has one
+    int GroupFlag;   // the byte whose bit GroupFlagBit is the group flag
+    static constexpr int GroupFlagBit = 7;
+    constexpr int At(int b) const { return Offset + Size * b; }
+};
+constexpr BankRecordLayout LtrBankRecords{42, 204978, 8, 7, -1, 0};
+constexpr BankRecordLayout ZephBankRecords{89, 245636, 10, 6, 7, 8};
 }  // namespace WorkTables
 
 // Banks and channels.
@@ -57,13 +70,15 @@ bool SetMultisiteBank(int b, int on);
 int BankHomeRepeater(int b, int kind);
 
 // Emergency divert of a channel. DivertToChannel is the mode that sends to
-// a target channel. The memory keeps that target for the channels of every
-// bank but the last (BankKeepsDivertTarget), and only on an LMR radio: a
-// PMR radio is sent no targets (DivertTargetKept, for the current model
-// type).
+// a target channel. Whether the channels of bank b keep that target:
+// - OnAnyModel: the rule of the working image whatever the model type, which
+//   the record codec applies: every bank but the last;
+// - OnCurrentModel: the rule of the current model type's memory, which the
+//   cells apply (the modes a channel is offered, its error mark): an LMR
+//   radio keeps the targets of every bank but the last, a PMR radio none.
 constexpr int DivertToChannel = 2;
-bool BankKeepsDivertTarget(int b);
-bool DivertTargetKept(int b);
+bool BankKeepsDivertTargetOnAnyModel(int b);
+bool BankKeepsDivertTargetOnCurrentModel(int b);
 
 int BankActiveChannelCount(int b);
 int ActiveChannelCount();

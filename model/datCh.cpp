@@ -329,7 +329,7 @@ bool EncodeChannel(datCh& ch, int kind, int n)
     int target = ch.EDivertTarget;
     // The last bank keeps no divert target: a divert to a channel goes as
     // Current/Global there.
-    if (divert == DivertToChannel && !BankKeepsDivertTarget(b)) divert = target = 0;
+    if (divert == DivertToChannel && !BankKeepsDivertTargetOnAnyModel(b)) divert = target = 0;
     img.SetBits(R + 12, 2, 2, uint32_t(divert));
     img.SetU16(kDivert.At(n), uint32_t(target) & 0xFFFF);
     int t0 = img.U8(R + 8), t1 = img.U8(R + 9);

@@ -16,6 +16,15 @@ class cmcEeprom;
 using ItemKind = int;
 constexpr int ItemKindCount = 35;
 
+// The kinds that code beyond the codec names: the memory channel of each
+// model type (the record kind of an LMR and of a PMR radio) and the three
+// grouped repeater lists (a group per LTR bank, ZEPH bank, multisite site).
+constexpr ItemKind kKindLmrChannel = 1;
+constexpr ItemKind kKindPmrChannel = 2;
+constexpr ItemKind kKindLtrRepeater = 22;
+constexpr ItemKind kKindZephRepeater = 27;
+constexpr ItemKind kKindSiteRepeater = 31;
+
 struct KindTableRow {
     int Min;
     int Max;

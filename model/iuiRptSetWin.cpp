@@ -9,6 +9,7 @@
 #include "core/cmcGTex.h"
 #include "model/ImageBytes.h"
 #include "model/RepeaterFiles.h"
+#include "model/TableAccess.h"
 #include "model/indEnviron.h"
 #include "model/indMain.h"
 #include "model/iuiSh_Mch.h"
@@ -36,13 +37,10 @@ constexpr int kSiteRecords = 148246;
 constexpr int kLtrCounts = 204846;
 constexpr int kZephCounts = 242938;
 constexpr int kSiteCounts = 148184;
-constexpr int kLtrBankTable = 204978;  // 8 bytes a bank: byte 0 bit 7 group flag, byte 7 home repeater
-constexpr int kLtrBankSize = 8;
-constexpr int kZephBankTable = 245636; // 10 bytes a bank: bytes 6 and 7 homes, byte 8 bit 7 group flag
-constexpr int kZephBankSize = 10;
+using WorkTables::LtrBankRecords, WorkTables::ZephBankRecords;
 constexpr int kSiteTable = 162646;     // 8 bytes a site: bytes 4 and 5 the collecting repeaters
 constexpr int kSiteSize = 8;
-constexpr uint8_t kGroupFlag = 0x80;
+constexpr uint8_t kGroupFlag = 1 << WorkTables::BankRecordLayout::GroupFlagBit;
 constexpr int kBankNames = 177448;     // 12 characters a bank
 constexpr int kBankNameLength = 12;
 
@@ -73,13 +71,13 @@ RepeaterListBackup::RepeaterListBackup(const cmcEeprom& image, int kind)
     m_areas.push_back({records, ListLength(kind) * kRecordSize, 0xFF, 1});
     if (kind == kLtrKind) {
         m_areas.push_back({kLtrCounts, kBanks, 0xFF, 1});
-        m_areas.push_back({kLtrBankTable + 7, kBanks, 0xFF, kLtrBankSize});
+        m_areas.push_back({LtrBankRecords.Offset + LtrBankRecords.Home, kBanks, 0xFF, LtrBankRecords.Size});
         // The LTR list also shows its bank's name for editing.
         m_areas.push_back({kBankNames, kBanks * kBankNameLength, 0xFF, 1});
     } else if (kind == kZephKind) {
         m_areas.push_back({kZephCounts, kBanks, 0xFF, 1});
-        m_areas.push_back({kZephBankTable + 6, kBanks, 0xFF, kZephBankSize});
-        m_areas.push_back({kZephBankTable + 7, kBanks, 0xFF, kZephBankSize});
+        m_areas.push_back({ZephBankRecords.Offset + ZephBankRecords.Home, kBanks, 0xFF, ZephBankRecords.Size});
+        m_areas.push_back({ZephBankRecords.Offset + ZephBankRecords.SecondHome, kBanks, 0xFF, ZephBankRecords.Size});
     } else {
         m_areas.push_back({kSiteCounts, kSites, 0xFF, 1});
         m_areas.push_back({kSiteTable + 4, kSites, 0xFF, kSiteSize});
@@ -87,8 +85,8 @@ RepeaterListBackup::RepeaterListBackup(const cmcEeprom& image, int kind)
     }
     // A repeater list file also sets the group flag of the bank it loads
     // into: every bank's flag of both trunking tables is kept.
-    m_areas.push_back({kLtrBankTable, kBanks, kGroupFlag, kLtrBankSize});
-    m_areas.push_back({kZephBankTable + 8, kBanks, kGroupFlag, kZephBankSize});
+    m_areas.push_back({LtrBankRecords.Offset + LtrBankRecords.GroupFlag, kBanks, kGroupFlag, LtrBankRecords.Size});
+    m_areas.push_back({ZephBankRecords.Offset + ZephBankRecords.GroupFlag, kBanks, kGroupFlag, ZephBankRecords.Size});
 
     const ImageBytes bytes(image);
     for (const Area& a : m_areas)

@@ -5,6 +5,7 @@
 #include "tests/model/ModelTestImage.h"
 #include "tests/support/TestSupport.h"
 
+#include <functional>
 #include <vector>
 
 using modeltest::CurrentImage;
@@ -368,6 +369,27 @@ TEST(TableAccess, ABanksHomeRepeaterIsTheOneItsRecordKeeps)
     }
     EXPECT_EQ(BankHomeRepeater(128, 22), 0);
     EXPECT_EQ(BankHomeRepeater(-1, 27), 0);
+}
+
+// The working image keeps a divert target for every bank but the last on
+// either model type; the memory of the current model keeps one only on an
+// LMR radio (no model type given reads as LMR).
+TEST(TableAccess, DivertTargetsAreKeptByEveryBankButTheLastAndOnlyOnAnLmrRadio)
+{
+    CurrentImage current;
+    struct Case {
+        int kind;  // the channel record kind; 0: no model type given
+        int bank;
+        bool anyModel;
+        bool currentModel;
+    };
+    for (const Case& c : {Case{kKindLmrChannel, 0, true, true}, Case{kKindLmrChannel, 126, true, true},
+                          Case{kKindLmrChannel, 127, false, false}, Case{0, 5, true, true},
+                          Case{kKindPmrChannel, 0, true, false}, Case{kKindPmrChannel, 127, false, false}}) {
+        current.Context().MchRecordKind = c.kind ? std::function<int()>([&c] { return c.kind; }) : nullptr;
+        EXPECT_EQ(BankKeepsDivertTargetOnAnyModel(c.bank), c.anyModel) << c.kind << " bank " << c.bank;
+        EXPECT_EQ(BankKeepsDivertTargetOnCurrentModel(c.bank), c.currentModel) << c.kind << " bank " << c.bank;
+    }
 }
 
 TEST(TableAccess, WithoutACurrentImageEverythingReadsZero)
