@@ -20,6 +20,7 @@
 #include "ui/cuiOpenWindows.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -62,14 +63,19 @@ cuiCEdit::~cuiCEdit()
     m_events.Reset();
     cuiOpenWindows<cuiCEdit>::Remove(this);
     m_toolBar.reset();
-    if (m_mainWindow != nullptr) {
-        m_mainWindow->SetEnabled(true);
-        // The focus goes back to the cell's sheet while it is there.
-        if (m_owner != nullptr)
-            m_owner->SetFocus();
-        else
-            m_mainWindow->SetFocus();
-    }
+    GiveBackMainWindow();
+}
+
+void cuiCEdit::GiveBackMainWindow()
+{
+    plat::Control* main = std::exchange(m_mainWindow, nullptr);
+    if (main == nullptr) return;
+    main->SetEnabled(true);
+    // The focus goes back to the cell's sheet while it is there.
+    if (m_owner != nullptr)
+        m_owner->SetFocus();
+    else
+        main->SetFocus();
 }
 
 void cuiCEdit::Build(const cmcCellCapsule& origin)
@@ -380,6 +386,8 @@ void cuiCEdit::OnCancelClick() { Close(); }
 void cuiCEdit::Close()
 {
     m_closing = true;
+    // The main window takes the keyboard back as the editor goes.
+    GiveBackMainWindow();
     m_window->Release();
 }
 

@@ -103,6 +103,9 @@ private:
     bool Inside(int column, int row) const { return column >= 0 && column < m_across && row >= 0 && row < m_down; }
     void TakeButtons(plat::ShiftState shift);
     void Close();
+    // Enables the main window again and gives the focus back to the cell's
+    // sheet (once).
+    void GiveBackMainWindow();
 
     plat::Control* m_owner;
     plat::Control* m_mainWindow = nullptr;

@@ -18,7 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QWidget>
+
 #include <filesystem>
+#include <functional>
 
 using namespace sheets;
 
@@ -185,6 +188,35 @@ TEST(CharEditor, DrawnDotsGoIntoTheCharactersRecord)
     EXPECT_EQ(again.ShownDots(), drawn);
     again.CancelButton()->Click();
     EXPECT_TRUE(c.Closed());
+}
+
+// However the editor closes, the main window has the keyboard back at
+// once, also where no window manager would hand it on: the key typed next
+// reaches the sheet and opens the editor again.
+TEST(CharEditor, TheMainWindowHasTheKeyboardBackWhenTheEditorCloses)
+{
+    const struct {
+        const char* how;
+        std::function<void(cuiCEdit&)> close;
+    } closings[] = {
+        {"OK", [](cuiCEdit& e) { e.OkButton()->Click(); }},
+        {"Cancel", [](cuiCEdit& e) { e.CancelButton()->Click(); }},
+        {"Esc", [](cuiCEdit& e) { plat::SendKey(*e.Window(), plat::VK_ESCAPE); }},
+    };
+    for (const auto& c : closings) {
+        SCOPED_TRACE(c.how);
+        CharWorld w;
+        cuiCEdit& editor = w.Open();
+        plat::ActivateFromOutside(*editor.Window());
+        c.close(editor);
+        EXPECT_TRUE(w.Closed());
+        EXPECT_TRUE(w.w.form.Widget()->isActiveWindow());
+        plat::QueueKey(w.w.form, plat::VK_RETURN);
+        plat::ProcessMessages();
+        ASSERT_NE(cuiCEdit::Newest(), nullptr);
+        cuiCEdit::Newest()->CancelButton()->Click();
+        EXPECT_TRUE(w.Closed());
+    }
 }
 
 TEST(CharEditor, ClearAsksFirstAndCancelKeepsTheCharacter)
