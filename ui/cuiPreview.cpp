@@ -354,6 +354,9 @@ void cuiPreview::OnToolClick(plat::ToolButton& button)
 void cuiPreview::OnFormKeyDown(int& key)
 {
     switch (key) {
+    // Esc closes the preview, as its close box does (a window without a
+    // window manager has none).
+    case plat::VK_ESCAPE: key = 0; m_window->Close(); break;
     case plat::VK_PRIOR: StepPage(false); key = 0; break;
     case plat::VK_NEXT: StepPage(true); key = 0; break;
     case plat::VK_UP:

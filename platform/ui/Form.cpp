@@ -35,6 +35,10 @@ std::vector<Form*> g_modalForms;
 // form, on to its pop-up): never further than this.
 constexpr int MaxKeyHops = 4;
 int g_keyHops = 0;
+// The window that had the keyboard went while the program had it, and no
+// form could take it (the one it came from was disabled): the next form
+// enabled takes it.
+bool g_keyboardLeftOver = false;
 // Released forms kept until the keys the window system may still send them
 // have come through (Release), and how long they are kept at most.
 std::vector<Form*> g_keptForms;
@@ -863,6 +867,7 @@ void Form::TakeKeyboard(bool deactivatePreviousAtOnce)
 {
     Form* previous = g_keyboardOwner;
     g_keyboardOwner = this;
+    g_keyboardLeftOver = false;
     m_awaitingActivation = !m_window->isActiveWindow();
     if (previous == nullptr || previous == this) return;
     previous->m_awaitingActivation = false;
@@ -1013,10 +1018,20 @@ Form* Form::NextKeyboardOwner() const
 bool Form::HandKeyboardOn(bool activate)
 {
     Form* next = NextKeyboardOwner();
+    g_keyboardLeftOver = next == nullptr && activate;
     if (next == nullptr) return false;
     next->TakeKeyboard();
     if (activate) next->m_window->activateWindow();
     return activate;
+}
+
+void Form::SetEnabled(bool enabled)
+{
+    Container::SetEnabled(enabled);
+    if (!enabled || !g_keyboardLeftOver || !m_window->isVisible() || BlockingModal() != nullptr) return;
+    g_keyboardLeftOver = false;
+    TakeKeyboard();
+    m_window->activateWindow();
 }
 
 Button* Form::FindButton(bool cancel) const

@@ -143,6 +143,9 @@ public:
     // Showing makes the form the active window and then runs OnShow.
     bool Visible() const override;
     void SetVisible(bool visible) override;
+    // A form enabled again takes the keyboard when the window that had it
+    // went while this one was disabled (a dialog that disabled its owner).
+    void SetEnabled(bool enabled) override;
     // Shows the form modally and returns its modal result. While a test
     // script is installed (TestHooks.h), the script's next driver runs
     // instead of a message loop.

@@ -816,6 +816,22 @@ TEST_F(Printing, APreviewWithoutPagesShowsABlankPageWithPagingAndPrintDisabled)
     EXPECT_TRUE(Paper().Pages().empty());
 }
 
+// Esc closes the preview as its close box does: nothing is printed.
+TEST_F(Printing, EscClosesThePreviewWithoutPrinting)
+{
+    Start();
+    FillBanks(1, 20);
+    OpenNode(FirstBankNode);
+    RunPrint([&] { Main().PrintCurrent(); },
+             [&](cuiPreview& preview) {
+                 ASSERT_GE(preview.LastPage(), 0);
+                 plat::SendKey(preview.Window(), plat::VK_ESCAPE);
+                 EXPECT_FALSE(preview.PrintPressed());
+             });
+    EXPECT_TRUE(Paper().Pages().empty());
+    EXPECT_TRUE(Form().Enabled());
+}
+
 TEST_F(Printing, ThePageEditTakesDigitsAndEnterGoesToThePageWithinTheRange)
 {
     Start();

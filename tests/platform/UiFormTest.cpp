@@ -865,6 +865,22 @@ TEST(UiForm, TheWindowBeneathIsActivatedWhenTheWindowWithTheKeyboardCloses)
         }
     }
     {
+        SCOPED_TRACE("a dialog that disabled the window beneath while it was open");
+        TypeAhead t(bsDialog);
+        QueueText(t.main, "+");
+        ProcessMessages();
+        t.main.SetEnabled(false);
+        ActivateFromOutside(*t.popup);
+        t.popup->Release();
+        ProcessMessages();
+        t.main.SetEnabled(true);
+        ProcessMessages();
+        EXPECT_TRUE(t.main.Widget()->isActiveWindow());
+        QueueText(t.main, "z");
+        ProcessMessages();
+        EXPECT_EQ(t.mainEdit->Text(), "z");
+    }
+    {
         SCOPED_TRACE("the toolkit's own dialog");
         TypeAhead t;
         QDialog dialog(t.main.Widget());
