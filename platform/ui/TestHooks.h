@@ -1,7 +1,10 @@
 #pragma once
-// Test hooks of the window layer: scripted answers to message boxes and
-// drivers of modal forms, keys sent through the real key path, a desktop work
-// area of the test's choosing and forms rendered to PNG files.
+// Test seams of the window layer: what the layer itself consults, so that a
+// test can stand in for the user and the desktop. Scripted answers to
+// message boxes, file and printer dialogs and drivers of modal forms; a
+// desktop work area and screen size of the test's choosing; window frames
+// that arrive late. The drivers of keys and the mouse live with the tests
+// (tests/support/UiDrivers.h): the programs never call them.
 //
 // While a ScopedDialogScript lives, no message box or modal form waits for a
 // person: a message box takes the next scripted answer, a modal form runs the
@@ -11,8 +14,6 @@
 // not one of the box's buttons, or a driver that leaves its form open throws
 // UnscriptedDialog, so that the test fails loudly instead of hanging.
 #include "platform/base/Rect.h"
-#include "platform/base/ShiftState.h"
-#include "platform/ui/Control.h"
 
 #include <deque>
 #include <functional>
@@ -23,7 +24,6 @@
 
 namespace plat {
 
-class Control;
 class Form;
 
 struct MessageBoxRecord {
@@ -106,43 +106,6 @@ private:
     int m_printerSetups = 0;
 };
 
-// Sends a key stroke (key-down, characters, key-up) to the control of the
-// form that has the focus (the form itself when none has), the way the
-// window system delivers it. Letters type in lower case unless ssShift is
-// held; Ctrl with a letter types its control code. An exception that a
-// handler raised comes out of these calls.
-void SendKey(Form& form, int virtualKey, ShiftState shift = {});
-// Types each character of a UTF-8 text ("\r" is Enter, "\x1b" Esc).
-void TypeText(Form& form, const std::string& text);
-// Keys typed faster than the program takes them: the strokes of the text
-// (as TypeText types them) are queued on the form's window all at once.
-// Once the program next processes messages they arrive in order, each at
-// the control of that window that has the focus when it arrives.
-void QueueText(Form& form, const std::string& text);
-// One key stroke queued likewise, as SendKey sends it.
-void QueueKey(Form& form, int virtualKey, ShiftState shift = {});
-// The window system makes the form the active window on its own, as a
-// window manager may while it settles the focus of a new window: the
-// program did not ask for it. Keys queued before arrive first; the form is
-// active when the call returns, unless it went meanwhile (a pop-up that
-// closed).
-void ActivateFromOutside(Form& form);
-
-// Mouse events on a control at client coordinates, delivered as the window
-// system delivers them (a grid's go to its cell area). The buttons held
-// during a move are those pressed and not yet released through these
-// calls; a double click is the second press of a pair (send Down, Up,
-// DoubleClick, Up). An exception that a handler raised comes out of these
-// calls.
-enum class MouseAction { Down, Move, Up, DoubleClick };
-void SendMouse(Control& control, MouseAction action, int x, int y, MouseButton button = mbLeft, ShiftState shift = {});
-// A press and release at one point.
-void ClickAt(Control& control, int x, int y, MouseButton button = mbLeft, ShiftState shift = {});
-// A turn of the wheel by `notches` (positive away from the user).
-void SendWheel(Control& control, int notches, int x, int y, ShiftState shift = {});
-// The keyboard's menu key pressed over a control.
-void SendMenuKey(Control& control);
-
 // Sets the desktop work area that DesktopWorkArea reports (none: the real
 // one); returns the previous setting.
 std::optional<Rect> SetDesktopWorkArea(std::optional<Rect> area);
@@ -187,10 +150,5 @@ public:
 private:
     Rect m_margins;
 };
-
-// Renders a control (a form: its whole window, menu bar included) as it
-// looks now and saves it as a PNG file; false when the file could not be
-// written.
-bool SavePng(const Control& control, const std::string& path);
 
 } // namespace plat

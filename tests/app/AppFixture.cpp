@@ -14,6 +14,7 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/ToolBar.h"
 #include "platform/ui/TreeView.h"
+#include "tests/support/UiDrivers.h"
 #include "ui/cuiGrid.h"
 #include "ui/cuiMain.h"
 #include "ui/cuiMenu.h"

@@ -9,6 +9,7 @@
 #include "core/cmcEvMan.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/StdControls.h"
+#include "tests/support/UiDrivers.h"
 #include "ui/cuiDebugWin.h"
 #include "ui/cuiGrid.h"
 #include "ui/cuiSheet.h"

@@ -16,6 +16,7 @@
 #include "platform/ui/Splitter.h"
 #include "platform/ui/StdControls.h"
 #include "platform/ui/TreeView.h"
+#include "tests/support/UiDrivers.h"
 #include "ui/cuiTree.h"
 
 #include <filesystem>

@@ -22,6 +22,7 @@
 #include "platform/base/MemorySerial.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/MessageBox.h"
+#include "tests/support/UiDrivers.h"
 #include "ui/cuiGrid.h"
 #include "ui/cuiSheet.h"
 #include "tests/sim/CloneRadio.h"

@@ -12,6 +12,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/StdControls.h"
 #include "platform/ui/TreeView.h"
+#include "tests/support/UiDrivers.h"
 #include "ui/cuiFlector.h"
 #include "ui/cuiGrid.h"
 #include "ui/cuiLanguage.h"

@@ -13,6 +13,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/TreeView.h"
+#include "tests/support/UiDrivers.h"
 #include "ui/cuiGrid.h"
 #include "ui/cuiSheet.h"
 #include "ui/cuiTree.h"

@@ -20,7 +20,7 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/StdControls.h"
-#include "platform/ui/TestHooks.h"
+#include "tests/support/UiDrivers.h"
 #include "ui/cuiCEdit.h"
 #include "ui/cuiGrid.h"
 #include "ui/cuiMenu.h"

@@ -16,6 +16,7 @@
 #include "platform/ui/ToolBar.h"
 #include "platform/ui/TreeView.h"
 #include "platform/ui/MessageBox.h"
+#include "tests/support/UiDrivers.h"
 #include "ui/Segchar.h"
 #include "ui/cuiGrid.h"
 #include "ui/cuiMenu.h"

@@ -11,6 +11,7 @@
 #include "platform/ui/StdControls.h"
 #include "tests/clone/CloneWorld.h"
 #include "tests/sim/CloneRadio.h"
+#include "tests/support/UiDrivers.h"
 #include "ui/cuiClonePasswordDialog.h"
 
 #include <QElapsedTimer>

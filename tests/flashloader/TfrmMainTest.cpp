@@ -12,6 +12,7 @@
 #include "tests/flashloader/FlashTestSupport.h"
 #include "tests/sim/FlashRadio.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/UiDrivers.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

@@ -10,6 +10,7 @@
 #include "platform/ui/QtCanvas.h"
 #include "platform/ui/TestHooks.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/UiDrivers.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>

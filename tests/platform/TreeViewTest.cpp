@@ -8,6 +8,7 @@
 #include "platform/ui/TestHooks.h"
 #include "platform/ui/TreeView.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/UiDrivers.h"
 
 #include <QImage>
 #include <QTreeWidget>

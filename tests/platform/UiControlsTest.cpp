@@ -1,7 +1,7 @@
 // Edits, memos and labels as a person uses them.
 #include "platform/ui/Form.h"
 #include "platform/ui/StdControls.h"
-#include "platform/ui/TestHooks.h"
+#include "tests/support/UiDrivers.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -10,6 +10,7 @@
 #include "platform/ui/TestHooks.h"
 #include "platform/ui/ToolBar.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/UiDrivers.h"
 
 #include <QCoreApplication>
 #include <QDialog>

@@ -9,6 +9,7 @@
 #include "platform/ui/StdControls.h"
 #include "platform/ui/TestHooks.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/UiDrivers.h"
 
 #include <QFontInfo>
 #include <QImage>

@@ -4,6 +4,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdControls.h"
+#include "tests/support/UiDrivers.h"
 
 #include <QAction>
 #include <QApplication>

@@ -17,6 +17,7 @@
 #include "platform/ui/StdControls.h"
 #include "platform/ui/TestHooks.h"
 #include "tests/sheets/SheetWorld.h"
+#include "tests/support/UiDrivers.h"
 #include "ui/cuiGrid.h"
 
 #include <QImage>

@@ -13,6 +13,7 @@
 #include "platform/ui/ToolBar.h"
 #include "tests/sheets/SheetWorld.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/UiDrivers.h"
 #include "ui/cuiCEdit.h"
 #include "ui/cuiToolBar.h"
 

@@ -2,9 +2,9 @@
 // program shows them on the initial file of either model.
 #include "cells/indActiveCell.h"
 #include "core/CellNames.h"
-#include "platform/ui/TestHooks.h"
 #include "tests/sheets/SheetWorld.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/UiDrivers.h"
 #include "ui/cuiGrid.h"
 
 #include <gtest/gtest.h>

@@ -15,6 +15,7 @@
 #include "platform/ui/StdControls.h"
 #include "platform/ui/TestHooks.h"
 #include "tests/sheets/SheetWorld.h"
+#include "tests/support/UiDrivers.h"
 #include "ui/cuiFlector.h"
 #include "ui/cuiGrid.h"
 #include "ui/cuiInformation.h"

@@ -11,9 +11,9 @@
 #include "platform/ui/Keys.h"
 #include "platform/ui/PaintBox.h"
 #include "platform/ui/StdControls.h"
-#include "platform/ui/TestHooks.h"
 #include "tests/sheets/SheetWorld.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/UiDrivers.h"
 #include "ui/cuiFText.h"
 #include "ui/cuiGrid.h"
 

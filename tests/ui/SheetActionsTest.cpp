@@ -7,7 +7,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdControls.h"
-#include "platform/ui/TestHooks.h"
+#include "tests/support/UiDrivers.h"
 #include "tests/ui/SheetFixture.h"
 #include "ui/cuiMenu.h"
 #include "ui/cuiSheetHost.h"

@@ -5,8 +5,8 @@
 #include "platform/ui/ImageList.h"
 #include "platform/ui/QtCanvas.h"
 #include "platform/ui/StdControls.h"
-#include "platform/ui/TestHooks.h"
 #include "platform/ui/TestPrinter.h"
+#include "tests/support/UiDrivers.h"
 #include "tests/ui/SheetFixture.h"
 
 #include <QColor>

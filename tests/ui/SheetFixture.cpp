@@ -1,6 +1,6 @@
+#include "tests/support/UiDrivers.h"
 #include "tests/ui/SheetFixture.h"
 
-#include "platform/ui/TestHooks.h"
 
 namespace sheettest {
 

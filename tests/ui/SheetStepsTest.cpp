@@ -2,7 +2,7 @@
 // action's capsule carries while the sheet repaints during the action.
 #include "platform/ui/Application.h"
 #include "platform/ui/Keys.h"
-#include "platform/ui/TestHooks.h"
+#include "tests/support/UiDrivers.h"
 #include "tests/ui/SheetFixture.h"
 
 #include <string>

@@ -1,0 +1,238 @@
+#include "tests/support/UiDrivers.h"
+
+#include "platform/ui/Form.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/QtAccess.h"
+
+#include <QAbstractScrollArea>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QPointer>
+#include <QWheelEvent>
+#include <QWidget>
+#include <QWindow>
+
+#include <stdexcept>
+
+namespace plat {
+
+// ---- keys ----
+
+namespace {
+void SendStroke(Form& form, int qtKey, Qt::KeyboardModifiers modifiers, const QString& text)
+{
+    QWidget* window = form.Widget();
+    QPointer<QWidget> target = window->focusWidget() != nullptr ? window->focusWidget() : window;
+    QKeyEvent press(QEvent::KeyPress, qtKey, modifiers, text);
+    QCoreApplication::sendEvent(target, &press);
+    if (!target.isNull()) {
+        QKeyEvent release(QEvent::KeyRelease, qtKey, modifiers, text);
+        QCoreApplication::sendEvent(target, &release);
+    }
+    RethrowKeptException();
+}
+
+// The text a key stroke types.
+QString TextOfKey(int virtualKey, ShiftState shift)
+{
+    switch (virtualKey) {
+    case VK_RETURN: return QStringLiteral("\r");
+    case VK_ESCAPE: return QString(QChar(27));
+    case VK_BACK: return QString(QChar(8));
+    case VK_TAB: return QStringLiteral("\t");
+    case VK_SPACE: return QStringLiteral(" ");
+    default: break;
+    }
+    if (virtualKey >= 'A' && virtualKey <= 'Z') {
+        if (shift.Has(ssCtrl)) return QString(QChar(virtualKey - 'A' + 1));
+        return QString(QChar(shift.Has(ssShift) ? virtualKey : virtualKey - 'A' + 'a'));
+    }
+    if (virtualKey >= '0' && virtualKey <= '9' && !shift.Has(ssCtrl)) return QString(QChar(virtualKey));
+    return {};
+}
+
+int QtKeyOrThrow(int virtualKey, const char* caller)
+{
+    const int qtKey = QtKeyOf(virtualKey);
+    if (qtKey == 0) throw std::invalid_argument(std::string(caller) + ": no such key " + std::to_string(virtualKey));
+    return qtKey;
+}
+
+// Press and release posted to the form's window, delivered as the window
+// system delivers keys: to the window's focus control of that moment.
+void PostStroke(Form& form, int qtKey, Qt::KeyboardModifiers modifiers, const QString& text)
+{
+    form.Widget()->winId();
+    QWindow* window = form.Widget()->windowHandle();
+    QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, qtKey, modifiers, text));
+    QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyRelease, qtKey, modifiers, text));
+}
+} // namespace
+
+void SendKey(Form& form, int virtualKey, ShiftState shift)
+{
+    SendStroke(form, QtKeyOrThrow(virtualKey, "SendKey"), ModifiersOf(shift), TextOfKey(virtualKey, shift));
+}
+
+void QueueKey(Form& form, int virtualKey, ShiftState shift)
+{
+    PostStroke(form, QtKeyOrThrow(virtualKey, "QueueKey"), ModifiersOf(shift), TextOfKey(virtualKey, shift));
+}
+
+namespace {
+// The key and text of a typed character.
+struct TypedStroke {
+    int qtKey = Qt::Key_unknown;
+    Qt::KeyboardModifiers modifiers;
+    QString text;
+};
+
+TypedStroke StrokeOf(char32_t ch)
+{
+    TypedStroke stroke;
+    stroke.text = QString::fromUcs4(&ch, 1);
+    if (ch >= 'a' && ch <= 'z') {
+        stroke.qtKey = static_cast<int>(ch - 'a' + 'A');
+    } else if (ch >= 'A' && ch <= 'Z') {
+        stroke.qtKey = static_cast<int>(ch);
+        stroke.modifiers = Qt::ShiftModifier;
+    } else if (ch >= 32 && ch < 127) {
+        stroke.qtKey = static_cast<int>(ch); // Qt's codes of printable ASCII keys
+    } else if (ch == '\r') {
+        stroke.qtKey = Qt::Key_Return;
+    } else if (ch == 27) {
+        stroke.qtKey = Qt::Key_Escape;
+    }
+    return stroke;
+}
+} // namespace
+
+void TypeText(Form& form, const std::string& text)
+{
+    for (char32_t ch : ToQString(text).toUcs4()) {
+        const TypedStroke stroke = StrokeOf(ch);
+        SendStroke(form, stroke.qtKey, stroke.modifiers, stroke.text);
+    }
+}
+
+void QueueText(Form& form, const std::string& text)
+{
+    for (char32_t ch : ToQString(text).toUcs4()) {
+        const TypedStroke stroke = StrokeOf(ch);
+        PostStroke(form, stroke.qtKey, stroke.modifiers, stroke.text);
+    }
+}
+
+void ActivateFromOutside(Form& form)
+{
+    // The form may go while the events run (a pop-up that closes).
+    QPointer<QWidget> window = form.Widget();
+    // What the window system has queued already comes first: keys, and
+    // the activation of a window the program has just shown.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    RethrowKeptException();
+    if (window.isNull()) return;
+    window->activateWindow();
+    constexpr int MaxRounds = 100; // the activation takes a round or two
+    for (int round = 0; round < MaxRounds && !window.isNull() && !window->isActiveWindow(); ++round) {
+        QCoreApplication::processEvents();
+        RethrowKeptException();
+    }
+}
+
+// ---- mouse ----
+
+namespace {
+Qt::MouseButtons g_heldButtons;
+
+QWidget* MouseTarget(Control& control)
+{
+    QWidget* widget = control.Widget();
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(widget)) return area->viewport();
+    if (auto* container = dynamic_cast<Container*>(&control)) return container->ClientWidget();
+    return widget;
+}
+
+Qt::MouseButton QtButtonOf(MouseButton button)
+{
+    switch (button) {
+    case mbRight: return Qt::RightButton;
+    case mbMiddle: return Qt::MiddleButton;
+    default: return Qt::LeftButton;
+    }
+}
+} // namespace
+
+void SendMouse(Control& control, MouseAction action, int x, int y, MouseButton button, ShiftState shift)
+{
+    QWidget* target = MouseTarget(control);
+    const QPointF local(x, y);
+    const QPointF global = target->mapToGlobal(local);
+    const Qt::MouseButton qtButton = QtButtonOf(button);
+    QEvent::Type type = QEvent::MouseMove;
+    Qt::MouseButton changed = Qt::NoButton;
+    switch (action) {
+    case MouseAction::Down:
+        type = QEvent::MouseButtonPress;
+        g_heldButtons |= qtButton;
+        changed = qtButton;
+        break;
+    case MouseAction::DoubleClick:
+        type = QEvent::MouseButtonDblClick;
+        g_heldButtons |= qtButton;
+        changed = qtButton;
+        break;
+    case MouseAction::Up:
+        type = QEvent::MouseButtonRelease;
+        g_heldButtons &= ~Qt::MouseButtons(qtButton);
+        changed = qtButton;
+        break;
+    case MouseAction::Move: break;
+    }
+    QMouseEvent event(type, local, global, changed, g_heldButtons, ModifiersOf(shift));
+    QCoreApplication::sendEvent(target, &event);
+    if (action == MouseAction::Down && button == mbRight) {
+        // The window system follows a right press with a request for the
+        // control's context menu.
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(x, y), global.toPoint(), ModifiersOf(shift));
+        QCoreApplication::sendEvent(target, &menu);
+    }
+    RethrowKeptException();
+}
+
+void ClickAt(Control& control, int x, int y, MouseButton button, ShiftState shift)
+{
+    SendMouse(control, MouseAction::Down, x, y, button, shift);
+    SendMouse(control, MouseAction::Up, x, y, button, shift);
+}
+
+void SendWheel(Control& control, int notches, int x, int y, ShiftState shift)
+{
+    QWidget* target = MouseTarget(control);
+    const QPointF local(x, y);
+    QWheelEvent event(local, target->mapToGlobal(local), QPoint(), QPoint(0, notches * 120), g_heldButtons,
+                      ModifiersOf(shift), Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(target, &event);
+    RethrowKeptException();
+}
+
+void SendMenuKey(Control& control)
+{
+    QWidget* target = MouseTarget(control);
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(0, 0), target->mapToGlobal(QPoint(0, 0)));
+    QCoreApplication::sendEvent(target, &event);
+    RethrowKeptException();
+}
+
+// ---- images ----
+
+bool SavePng(const Control& control, const std::string& path)
+{
+    return control.Widget()->grab().save(ToQString(path), "PNG");
+}
+
+} // namespace plat
