@@ -19,6 +19,8 @@
 #include "core/cmcGTex.h"
 #include "model/ListRows.h"
 #include "model/TableAccess.h"
+#include "model/Unpacking.h"
+#include "model/datCh.h"
 #include "model/indMain.h"
 #include "platform/base/Canvas.h"
 #include "platform/ui/MessageBox.h"
@@ -35,8 +37,6 @@ constexpr int kNameLength = 12;
 // The free space is counted for an ordinary bank (channels of the last bank
 // take more room in the clone memory).
 constexpr int kOrdinaryBank = 0;
-constexpr int kLtrRepeaters = 20;
-constexpr int kZephRepeaters = 30;
 
 constexpr const char* kOnOff2 = "GI_Sheet_Sel_Misc_OnOff2";
 
@@ -265,9 +265,9 @@ void HomeRepeaterCell(indCellCall& call)
         Grey(cap);
         return;
     }
-    const int kind = ltr ? 22 : 27;
+    const int kind = ltr ? kKindLtrRepeater : kKindZephRepeater;
     const int home = BankHomeRepeater(call.Index, kind);
-    const bool shown = home >= 1 && home <= (ltr ? kLtrRepeaters : kZephRepeaters);
+    const bool shown = home >= 1 && home <= (ltr ? CountLimits::LtrPerGroup : CountLimits::ZephPerGroup);
     if (bank.State.InUse && shown) {
         char text[16];
         std::snprintf(text, sizeof text, "%2d", home);

@@ -22,6 +22,7 @@
 #include "core/cmcGTex.h"
 #include "model/ImageBytes.h"
 #include "model/TableAccess.h"
+#include "model/datCh.h"
 #include "model/indMain.h"
 #include "platform/base/Canvas.h"
 #include "platform/ui/MessageBox.h"
@@ -83,9 +84,12 @@ bool OwnZephOrMultisite(const indCellCall& c) { return IsZephBank(OwnBank(c)) ||
 bool CurrentLtr(const indCellCall& c) { return IsLtrBank(c.Bank.Group); }
 
 // MSK signalling of a PMR channel record; always off on LMR records.
-bool MskOn(const indCellCall& c) { return c.Rec.Kind == 2 && c.Rec.ChFlagsF.MskSig; }
-bool MskOff(const indCellCall& c) { return c.Rec.Kind == 2 && !c.Rec.ChFlagsF.MskSig; }
-bool MskRepeaterFlag(const indCellCall& c) { return c.Rec.Kind == 2 && c.Rec.ChFlagsF.MskRptNone && c.Pmr; }
+bool MskOn(const indCellCall& c) { return c.Rec.Kind == kKindPmrChannel && c.Rec.ChFlagsF.MskSig; }
+bool MskOff(const indCellCall& c) { return c.Rec.Kind == kKindPmrChannel && !c.Rec.ChFlagsF.MskSig; }
+bool MskRepeaterFlag(const indCellCall& c)
+{
+    return c.Rec.Kind == kKindPmrChannel && c.Rec.ChFlagsF.MskRptNone && c.Pmr;
+}
 
 bool Never(const indCellCall&) { return false; }
 bool Mode3(const indCellCall& c) { return DigitalMode(c) == kDigitalOnly; }

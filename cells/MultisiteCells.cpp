@@ -22,6 +22,8 @@
 #include "core/cmcGTex.h"
 #include "model/ImageBytes.h"
 #include "model/TableAccess.h"
+#include "model/Unpacking.h"
+#include "model/datCh.h"
 #include "model/indMain.h"
 #include "platform/ui/MessageBox.h"
 
@@ -30,16 +32,15 @@
 
 namespace {
 
-// Item kinds.
+// Item kinds (the repeaters' is named in model/datCh.h).
 constexpr int kSites = 30;
-constexpr int kSiteRepeaters = 31;
 constexpr int kIds = 32;
 constexpr int kTalkGroups = 33;
 
-constexpr int kMaxSites = 48;
+constexpr int kMaxSites = WorkTables::Sites;
 constexpr int kMaxListEntries = 500;
 constexpr int kMaxSiteId = 250;
-constexpr int kMaxHomeRepeater = 30;
+constexpr int kMaxHomeRepeater = CountLimits::SiteRepeaters;  // a position in the site's group
 constexpr int kNameLength = 12;
 
 // Working-image settings.
@@ -380,12 +381,12 @@ void SiteRepeaterCell(indCellCall& call)
             ShowText(cap, text);
         }
         if (OnGrid(cap) && cap->Key == cellkey::Enter) {
-            if (indCellPopups* popups = CellPopups(); popups && popups->OpenRepeaterSetWindow(*cap, kSiteRepeaters))
+            if (indCellPopups* popups = CellPopups(); popups && popups->OpenRepeaterSetWindow(*cap, kKindSiteRepeater))
                 call.Result = erPopupOpened;
         }
     }
     // A home past the site's last repeater names none: as bad as none.
-    const int repeaters = GroupItemCount(call.Index, kSiteRepeaters);
+    const int repeaters = GroupItemCount(call.Index, kKindSiteRepeater);
     cap->ErrorMark = repeaters == 0 || !valid || home > repeaters;
 }
 

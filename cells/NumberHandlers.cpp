@@ -715,13 +715,16 @@ void BlankNonPrintable(char* bytes, int n)
 
 bool CellEditAllowed() { return true; }
 
-int MchKindOfModelType(int modelType) { return modelType == 1 ? 2 : 1; }
+int MchKindOfModelType(int modelType)
+{
+    return modelType == indMain::ModelTypePmr ? kKindPmrChannel : kKindLmrChannel;
+}
 
 int MchRecordKind() { return MchKindOfModelType(g_Environ ? g_Environ->ModelType : 0); }
 
-bool IsLmrModel() { return MchRecordKind() == 1; }
+bool IsLmrModel() { return MchRecordKind() == kKindLmrChannel; }
 
-bool IsPmrModel() { return MchRecordKind() == 2; }
+bool IsPmrModel() { return MchRecordKind() == kKindPmrChannel; }
 
 bool UsesCEditCharSet()
 {

@@ -10,6 +10,7 @@
 #include "core/CellNames.h"
 #include "core/cmcCellObj.h"
 #include "model/TableAccess.h"
+#include "model/datCh.h"
 #include "model/datClipCh.h"
 
 #include <algorithm>
@@ -48,14 +49,14 @@ int CountOfList(int kind)
 bool PastTheList(const indCellCall& call, int kind, int n)
 {
     switch (kind) {
-    case 1:
-    case 2: return Outside(call.Bank, n);
+    case kKindLmrChannel:
+    case kKindPmrChannel: return Outside(call.Bank, n);
     case 8:
     case 11: return n == 0;  // the first entry of these lists is fixed
     case 16: return n == kFixedStatusRow;
-    case 22:
-    case 27:
-    case 31: return Outside(call.GroupRange(kind), n);
+    case kKindLtrRepeater:
+    case kKindZephRepeater:
+    case kKindSiteRepeater: return Outside(call.GroupRange(kind), n);
     default: {
         const int count = CountOfList(kind);
         return count >= 0 && n >= count;
@@ -94,10 +95,12 @@ void CarryUpItemCell(indCellCall& call)
 {
     const int k = call.Kind, n = call.Index;
     bool disabled = n <= datCh::MinIndex(k) || n > datCh::MaxIndex(k);
-    if (OneOf(k, {1, 2, 7, 8, 11, 18, 19, 20, 22, 27, 28, 29, 32, 33})) disabled = disabled || PastTheList(call, k, n);
+    if (OneOf(k, {kKindLmrChannel, kKindPmrChannel, 7, 8, 11, 18, 19, 20, kKindLtrRepeater, kKindZephRepeater, 28, 29,
+                  32, 33}))
+        disabled = disabled || PastTheList(call, k, n);
     // Rows move within their bank or repeater group only.
-    if (OneOf(k, {1, 2})) disabled = disabled || n == call.Bank.First;
-    if (OneOf(k, {22, 27})) disabled = disabled || n == call.GroupRange(k).First;
+    if (OneOf(k, {kKindLmrChannel, kKindPmrChannel})) disabled = disabled || n == call.Bank.First;
+    if (OneOf(k, {kKindLtrRepeater, kKindZephRepeater})) disabled = disabled || n == call.GroupRange(k).First;
     SetState(call, disabled, false);
 }
 
@@ -105,9 +108,11 @@ void CarryDownItemCell(indCellCall& call)
 {
     const int k = call.Kind, n = call.Index;
     bool disabled = n >= datCh::MaxIndex(k) || n < datCh::MinIndex(k);
-    if (OneOf(k, {1, 2, 7, 8, 11, 18, 19, 20, 22, 27, 28, 29, 30, 32, 33})) disabled = disabled || PastTheList(call, k, n);
-    if (OneOf(k, {1, 2})) disabled = disabled || n == call.Bank.Last;
-    if (OneOf(k, {22, 27})) disabled = disabled || n == call.GroupRange(k).Last;
+    if (OneOf(k, {kKindLmrChannel, kKindPmrChannel, 7, 8, 11, 18, 19, 20, kKindLtrRepeater, kKindZephRepeater, 28, 29,
+                  30, 32, 33}))
+        disabled = disabled || PastTheList(call, k, n);
+    if (OneOf(k, {kKindLmrChannel, kKindPmrChannel})) disabled = disabled || n == call.Bank.Last;
+    if (OneOf(k, {kKindLtrRepeater, kKindZephRepeater})) disabled = disabled || n == call.GroupRange(k).Last;
     if (OneOf(k, {7, 18, 19, 20, 28, 29, 30, 32, 33})) disabled = disabled || n == CountOfList(k) - 1;
     SetState(call, disabled, false);
 }

@@ -21,6 +21,8 @@
 #include "core/cmcGTex.h"
 #include "model/ImageBytes.h"
 #include "model/TableAccess.h"
+#include "model/Unpacking.h"
+#include "model/datCh.h"
 #include "model/indMain.h"
 #include "platform/ui/MessageBox.h"
 
@@ -29,11 +31,8 @@
 
 namespace {
 
-constexpr int kLtrKind = 22;
-constexpr int kZephKind = 27;
-constexpr int kSiteKind = 31;
 constexpr int kLtrIdMax = 250;
-constexpr int kLtrHomeMax = 20;
+constexpr int kLtrHomeMax = CountLimits::LtrPerGroup;  // a position in the bank's group
 constexpr int kRepeaterOffsetHz = 5000000;
 constexpr int kBankNames = 177448;
 constexpr int kNameLength = 12;
@@ -58,7 +57,7 @@ void GroupIdCell(indCellCall& call)
     const bool bankHome = !rxId && IsLtrBank(call.Bank.Group);
     auto current = [&]() -> int {
         if (rxId) return ch.GrpRxId;
-        return bankHome ? BankHomeRepeater(call.Bank.Group, kLtrKind) : ch.GrpHomeRptCh;
+        return bankHome ? BankHomeRepeater(call.Bank.Group, kKindLtrRepeater) : ch.GrpHomeRptCh;
     };
     int value = current();
     const int low = bankHome ? value : 0;
@@ -121,14 +120,14 @@ int KindOfLabel(int label)
     case CL_Rpt_ZEPH_FreqR:
     case CL_Rpt_ZEPH_FreqT:
     case CL_Rpt_ZEPH_RfPo:
-    case CL_Rpt_ZEPH_Phone: return kZephKind;
+    case CL_Rpt_ZEPH_Phone: return kKindZephRepeater;
     case CL_Rpt_Multisite_No:
     case CL_Rpt_Multisite_AreaBit:
     case CL_Multisite_Atr_Collect:
     case CL_Rpt_Multisite_FreqR:
     case CL_Rpt_Multisite_FreqT:
-    case CL_Multisite_RfPo: return kSiteKind;
-    default: return kLtrKind;
+    case CL_Multisite_RfPo: return kKindSiteRepeater;
+    default: return kKindLtrRepeater;
     }
 }
 
@@ -153,16 +152,16 @@ NewRepeater AddRepeaterOnNewRow(indCellCall& call, int kind)
     if (!IsNewRow(call, kind) || !OnGrid(cap) || !StartsNewEntry(cap->Key)) return NewRepeater::NotTyped;
     const ListRange& g = call.GroupRange(kind);
     if (call.Index != g.First + g.Count) return NewRepeater::NotTyped;
-    const int lists = kind == kSiteKind ? WorkTables::Sites : WorkTables::Banks;
+    const int lists = kind == kKindSiteRepeater ? WorkTables::Sites : WorkTables::Banks;
     const bool fits = ListItemTotal(kind) < ItemsPerGroup(kind) * lists && g.Count < ItemsPerGroup(kind) &&
-                      (kind == kSiteKind || ItemsFit(call.Category, 1, g.Group));
+                      (kind == kKindSiteRepeater || ItemsFit(call.Category, 1, g.Group));
     if (!fits) {
         plat::MessageBox(g_GTex.GetFirstLine("GI_AppMess_ChErr_Overflow"), g_GTex.GetFirstLine("GI_Sys_AppTitle"),
                          plat::MB_OK | plat::MB_ICONERROR);
         return NewRepeater::Refused;
     }
-    const int event = kind == kLtrKind    ? ev::InsertRepeater
-                      : kind == kZephKind ? ev::InsertZephRepeater
+    const int event = kind == kKindLtrRepeater    ? ev::InsertRepeater
+                      : kind == kKindZephRepeater ? ev::InsertZephRepeater
                                           : ev::InsertMultisiteRepeater;
     if (g_EvMan) g_EvMan->Send(event, g.Group, call.Index);
     call.RefreshRanges();
@@ -247,10 +246,10 @@ void RepeaterAttributeCell(indCellCall& call)
     if (IsNewRow(call, kind)) return;
     std::string text;
     int home = 0;
-    if (kind == kLtrKind) {
+    if (kind == kKindLtrRepeater) {
         if (r.Attr.HomeRpt) text = "H";
         home = BankHomeRepeater(call.GroupRange(kind).Group, kind);
-    } else if (kind == kZephKind) {
+    } else if (kind == kKindZephRepeater) {
         if (r.Attr.HomeRpt) text += "H1";
         if (r.Attr.HomeRpt2) text += "H2";
         home = BankHomeRepeater(call.GroupRange(kind).Group, kind);
@@ -263,17 +262,17 @@ void RepeaterAttributeCell(indCellCall& call)
     // A home past the group's last repeater names none: as bad as none.
     cap->ErrorMark = home == 0 || home > call.GroupRange(kind).Count;
     if (r.RptRxFreq == 0) return;
-    const char* key = kind == kLtrKind    ? "GI_Sheet_Sel_Rpt_Atr"
-                      : kind == kZephKind ? "GI_Sheet_Sel_Rpt_Atr_ZEPH"
+    const char* key = kind == kKindLtrRepeater    ? "GI_Sheet_Sel_Rpt_Atr"
+                      : kind == kKindZephRepeater ? "GI_Sheet_Sel_Rpt_Atr_ZEPH"
                                           : "GI_Sheet_Sel_Rpt_AtrC_Multisite";
     int choice = 0;
     const int changed = ChooseFromList2(cap, key, choice, call.Result);
     ShowText(cap, text);
     if (!changed || choice == 0) return;
-    if (kind == kLtrKind) {
+    if (kind == kKindLtrRepeater) {
         if (choice != 1) return;
         r.Attr.HomeRpt = 1;
-    } else if (kind == kZephKind) {
+    } else if (kind == kKindZephRepeater) {
         r.Attr.HomeRpt = choice & 1;
         r.Attr.HomeRpt2 = (choice >> 1) & 1;
     } else {
@@ -291,12 +290,12 @@ void RepeaterAreaBitCell(indCellCall& call)
     const int group = call.GroupRange(kind).Group;
     datCh owner(&call.Image());
     bool on = false;
-    if (kind == kSiteKind) {
+    if (kind == kKindSiteRepeater) {
         owner.Unpack(30, group);
         on = owner.SiteFlags.AreaBit;
     } else {
         owner.Unpack(13, group);
-        on = kind == kLtrKind ? owner.LtrBankFlags.L1 : owner.ZephBankFlags.Z1;
+        on = kind == kKindLtrRepeater ? owner.LtrBankFlags.L1 : owner.ZephBankFlags.Z1;
     }
     ShowText(call.Cap, g_GTex.GetText("GI_AreaSetBit_Bar", on ? 1 : 0));
 }
@@ -304,7 +303,7 @@ void RepeaterAreaBitCell(indCellCall& call)
 // The name of the LTR bank whose repeaters the list shows.
 void RepeaterGroupNameCell(indCellCall& call)
 {
-    const int bank = call.GroupRange(kLtrKind).Group;
+    const int bank = call.GroupRange(kKindLtrRepeater).Group;
     ImageBytes bytes(&call.Image());
     char name[kNameLength + 1] = {};
     bytes.Read(kBankNames + kNameLength * bank, name, kNameLength);

@@ -11,6 +11,7 @@
 #include "core/cmcGTex.h"
 #include "model/ListRows.h"
 #include "model/TableAccess.h"
+#include "model/datCh.h"
 #include "model/indMain.h"
 #include "platform/base/Fatal.h"
 #include "platform/ui/Clipboard.h"
@@ -90,9 +91,9 @@ RowBounds CommandRowBounds(const indCellCall& call, int command)
         // The two status rows from 222 on are moved as a pair of their own.
         if (call.Index >= 222) b = {223, 224, call.Bank.Group};
         break;
-    case CT_Rpt: b = group(22); break;
-    case CT_ZEPH_Rpt: b = group(27); break;
-    case CT_Multisite_Rpt: b = group(31); break;
+    case CT_Rpt: b = group(kKindLtrRepeater); break;
+    case CT_ZEPH_Rpt: b = group(kKindZephRepeater); break;
+    case CT_Multisite_Rpt: b = group(kKindSiteRepeater); break;
     case CT_BankOp:
         if (carry) b = {0, kLastBankRow, call.Bank.Group};
         break;
@@ -153,7 +154,7 @@ void MoveGroupBlock(cmcCellCapsule* capsule, cmcEeprom& image, int kind, int upp
 
     auto keepHome = [&](datCh& bank, const datCh& home, int row) {
         bank.Unpack(13, row);
-        if (kind == 22) {
+        if (kind == kKindLtrRepeater) {
             bank.LtrHomeRpt = home.LtrHomeRpt;
         } else {
             bank.ZephHomeRpt = home.ZephHomeRpt;
@@ -226,10 +227,10 @@ void MoveRowContents(indCellCall& call, int command)
     auto move = [&](int r) {
         if (banks) {
             MoveBankBlock(capsule, image, MchRecordKind(), UsedChannelCount(), r, d);
-            MoveGroupBlock(capsule, image, 22, ListItemTotal(22), r, d);
-            MoveGroupBlock(capsule, image, 27, ListItemTotal(27), r, d);
+            MoveGroupBlock(capsule, image, kKindLtrRepeater, ListItemTotal(kKindLtrRepeater), r, d);
+            MoveGroupBlock(capsule, image, kKindZephRepeater, ListItemTotal(kKindZephRepeater), r, d);
         } else {
-            MoveSiteGroupBlock(capsule, image, 31, r, d);
+            MoveSiteGroupBlock(capsule, image, kKindSiteRepeater, r, d);
         }
     };
     if (d < 0 && first > 0)
@@ -390,12 +391,15 @@ void CategoryStage(indCellCall& call)
     if (call.Handled) return;
     const int key = capsule->Key;
     switch (call.Category) {
-    case CT_Rpt: RepeaterRow(call, 22, CL_Rpt_FreqR, CL_Rpt_Atr, {CL_NoLabel, {CL_Rpt_Text, CL_Rpt_AreaBit}}); return;
+    case CT_Rpt:
+        RepeaterRow(call, kKindLtrRepeater, CL_Rpt_FreqR, CL_Rpt_Atr, {CL_NoLabel, {CL_Rpt_Text, CL_Rpt_AreaBit}});
+        return;
     case CT_ZEPH_Rpt:
-        RepeaterRow(call, 27, CL_Rpt_ZEPH_FreqR, CL_Rpt_ZEPH_Atr, {CL_NoLabel, {CL_Rpt_Text, CL_Rpt_ZEPH_AreaBit}});
+        RepeaterRow(call, kKindZephRepeater, CL_Rpt_ZEPH_FreqR, CL_Rpt_ZEPH_Atr,
+                    {CL_NoLabel, {CL_Rpt_Text, CL_Rpt_ZEPH_AreaBit}});
         return;
     case CT_Multisite_Rpt:
-        RepeaterRow(call, 31, CL_Rpt_Multisite_FreqR, CL_Multisite_Atr_Collect,
+        RepeaterRow(call, kKindSiteRepeater, CL_Rpt_Multisite_FreqR, CL_Multisite_Atr_Collect,
                     {CL_NoLabel, {CL_Rpt_Multisite_AreaBit, CL_NoLabel}});
         return;
     default: break;
@@ -427,7 +431,7 @@ indCellCall::indCellCall(cmcCellCapsule* capsule)
 
 const ListRange& indCellCall::GroupRange(int kind) const
 {
-    return kind == 22 ? m_ltrGroup : kind == 27 ? m_zephGroup : m_multisiteGroup;
+    return kind == kKindLtrRepeater ? m_ltrGroup : kind == kKindZephRepeater ? m_zephGroup : m_multisiteGroup;
 }
 
 void indCellCall::RefreshRanges()
@@ -437,9 +441,9 @@ void indCellCall::RefreshRanges()
     if (g_EvMan) {
         // One question serves the three grouped lists.
         if (std::unique_ptr<cmcEvAns> answer = g_EvMan->Query(ev::QueryListGroup, 0, 0)) {
-            m_ltrGroup = GetGroupRange(answer->value, 22);
-            m_zephGroup = GetGroupRange(answer->value, 27);
-            m_multisiteGroup = GetGroupRange(answer->value, 31);
+            m_ltrGroup = GetGroupRange(answer->value, kKindLtrRepeater);
+            m_zephGroup = GetGroupRange(answer->value, kKindZephRepeater);
+            m_multisiteGroup = GetGroupRange(answer->value, kKindSiteRepeater);
         }
     }
     RowOutsideBank = Bank.Count == 0 || Index > Bank.Last;
@@ -486,7 +490,7 @@ CellExecResult indActiveCell::Exec(cmcCellCapsule* capsule, int notify)
     capsule->ErrorMark = false;
     if (call.Kind != 0) call.Rec.Unpack(call.Kind, call.Index);
     call.RefreshRanges();
-    if (call.Kind == 2 && call.Pmr) {
+    if (call.Kind == kKindPmrChannel && call.Pmr) {
         call.PmrMsk = call.Rec.ChFlagsF.MskSig;
         call.PmrNoMsk = !call.Rec.ChFlagsF.MskSig;
         call.PmrMskRptNone = call.Rec.ChFlagsF.MskRptNone;

@@ -2,6 +2,7 @@
 // channel).
 #include "model/CodecDetail.h"
 #include "model/TableAccess.h"
+#include "model/Unpacking.h"
 #include "model/datCh.h"
 
 #include <cmath>
@@ -50,14 +51,14 @@ constexpr Slot kStatusU{201398, 16, 100};
 constexpr Slot kStatusHighV{204630, 16, 2};   // kind 21, entries 223 and 224
 constexpr Slot kStatusHighU{204598, 16, 2};
 constexpr int kStatusHighFirst = 223;
-constexpr Slot kLtrRepeater{206002, 10, 2560};   // kind 22
+constexpr Slot kLtrRepeater{WorkTables::LtrRepeaters, WorkTables::RepeaterRecordSize, CountLimits::LtrTotal};
 constexpr Slot kDtmfDecode{234674, 46, 10};      // kind 23
 constexpr Slot kAlias{237834, 15, 300};          // kind 24
 constexpr Slot kEncryption{204704, 2, 63};       // kind 25
 constexpr Slot kSdmText{147760, 12, 10};         // kind 26
 constexpr Slot kSdmFlags{204668, 2, 10};         // kind 26
-constexpr Slot kZephRepeater{246916, 10, 3840};  // kind 27
-constexpr Slot kSite{162646, 8, 48};             // kind 30
+constexpr Slot kZephRepeater{WorkTables::ZephRepeaters, WorkTables::RepeaterRecordSize, CountLimits::ZephTotal};
+constexpr Slot kSite{WorkTables::MultisiteSites, WorkTables::MultisiteSiteSize, WorkTables::Sites};  // kind 30
 constexpr Slot kSiteExtra{303680, 2, 48};        // kind 30
 constexpr Slot kChannelGroup{325630, 4, 16};     // kind 34
 
@@ -197,10 +198,10 @@ Place Locate(int kind, int i)
             two(kStatusV, kStatusU);
         }
         break;
-    case 22:
-    case 27: {
+    case kKindLtrRepeater:
+    case kKindZephRepeater: {
         // The group is the one the open list sheet shows.
-        p.a = (kind == 22 ? kLtrRepeater : kZephRepeater).At(i);
+        p.a = (kind == kKindLtrRepeater ? kLtrRepeater : kZephRepeater).At(i);
         p.group = CurrentListRow();
         p.ok = p.a >= 0 && kLtrBank.At(p.group) >= 0 && kZephBank.At(p.group) >= 0;
         if (p.ok) p.pos = i - GroupFirstItem(p.group, kind) + 1;
@@ -211,15 +212,16 @@ Place Locate(int kind, int i)
     case 25: one(kEncryption); break;
     case 26: two(kSdmText, kSdmFlags); break;
     case 30: two(kSite, kSiteExtra); break;
-    case 31: {
+    case kKindSiteRepeater: {
         // Sites keep 30 records each whatever their counts; an index outside
         // every group, or past its site's block, is no item.
-        if (i < 0 || i >= ListItemTotal(31)) break;
-        p.group = GroupOfItem(i, 31);
-        const int j = ItemPositionInGroup(i, 31);
+        if (i < 0 || i >= ListItemTotal(kKindSiteRepeater)) break;
+        p.group = GroupOfItem(i, kKindSiteRepeater);
+        const int j = ItemPositionInGroup(i, kKindSiteRepeater);
         if (j < 0 || j >= WorkTables::SiteRecords) break;
         p.pos = j + 1;
-        p.a = WorkTables::MultisiteRepeaters + int64_t(WorkTables::SiteRecordSize) * (WorkTables::SiteRecords * p.group + j);
+        p.a = WorkTables::MultisiteRepeaters +
+              int64_t(WorkTables::RepeaterRecordSize) * (WorkTables::SiteRecords * p.group + j);
         p.b = kSite.At(p.group);
         p.ok = p.b >= 0;
         break;
@@ -448,8 +450,8 @@ bool DecodeItem(datCh& ch, int kind, int i)
         ch.DStatusAuxMode = uint32_t(img.Bits(a + 14, 0, 2));
         ch.DStatusSelection = img.Bit(b + 12, 1);
         break;
-    case 22:
-    case 27: {
+    case kKindLtrRepeater:
+    case kKindZephRepeater: {
         DecodeRepeaterFrequencies(ch, img, a);
         ch.RptFlags.RxDat = img.Bit(a + 8, 7);
         ch.RptFlags.TxDat = img.Bit(a + 8, 6);
@@ -461,7 +463,7 @@ bool DecodeItem(datCh& ch, int kind, int i)
         const int64_t home1 = z + ZephBankRecords.Home, home2 = z + ZephBankRecords.SecondHome;
         ch.LtrBankFlags.L1 = img.Bit(h + LtrBankRecords.GroupFlag, LtrBankRecords.GroupFlagBit);
         ch.LtrHomeRpt = uint8_t(img.U8(home));
-        if (kind == 22) {
+        if (kind == kKindLtrRepeater) {
             ch.LtrBankFlags.Ltr = IsLtrBank(p.group);
             ch.Attr.HomeRpt = p.pos == img.U8(home);
         } else {
@@ -501,11 +503,11 @@ bool DecodeItem(datCh& ch, int kind, int i)
         ch.SiteFlags.Otau = img.Bit(b, 7);
         ch.State.InUse = ch.SiteId != 0;
         break;
-    case 31:
+    case kKindSiteRepeater:
         DecodeRepeaterFrequencies(ch, img, a);
         ch.RptRfPo = img.Bit(a + 8, 7) * 2 + img.Bit(a + 8, 6);
-        ch.SiteHome1 = uint8_t(img.U8(b + 4));
-        ch.SiteHome2 = uint8_t(img.U8(b + 5));
+        ch.SiteHome1 = uint8_t(img.U8(b + WorkTables::MultisiteCollectingByte));
+        ch.SiteHome2 = uint8_t(img.U8(b + WorkTables::MultisiteCollectingByte + 1));
         ch.SiteFlags.AreaBit = img.Bit(b + 6, 7);
         ch.Attr.SiteHome1 = p.pos == ch.SiteHome1;
         ch.Attr.SiteHome2 = p.pos == ch.SiteHome2;
@@ -741,8 +743,8 @@ bool EncodeItem(datCh& ch, int kind, int i)
         img.SetBits(a + 14, 0, 2, ch.DStatusAuxMode);
         img.SetBit(b + 12, 1, ch.DStatusSelection & 1);
         break;
-    case 22:
-    case 27: {
+    case kKindLtrRepeater:
+    case kKindZephRepeater: {
         EncodeRepeaterFrequencies(ch, img, a);
         img.SetBit(a + 8, 7, ch.RptFlags.RxDat);
         img.SetBit(a + 8, 6, ch.RptFlags.TxDat);
@@ -751,7 +753,7 @@ bool EncodeItem(datCh& ch, int kind, int i)
         img.SetBit(a + 8, 3, ch.RptRfPo & 1);
         img.SetBit(a + 8, 0, ch.RptPhoneBankType.Phone);
         const int pos = p.pos & 0xFF;
-        if (kind == 22) {
+        if (kind == kKindLtrRepeater) {
             const int64_t home = kLtrBank.At(p.group) + LtrBankRecords.Home;
             if (ch.Attr.ClearHome)
                 img.SetU8(home, 0);
@@ -801,11 +803,11 @@ bool EncodeItem(datCh& ch, int kind, int i)
         img.SetBit(a + 6, 7, ch.SiteFlags.AreaBit);
         img.SetBit(b, 7, ch.SiteFlags.Otau);
         break;
-    case 31: {
+    case kKindSiteRepeater: {
         EncodeRepeaterFrequencies(ch, img, a);
         img.SetBit(a + 8, 7, (ch.RptRfPo >> 1) & 1);
         img.SetBit(a + 8, 6, ch.RptRfPo & 1);
-        const int64_t home1 = b + 4, home2 = b + 5;
+        const int64_t home1 = b + WorkTables::MultisiteCollectingByte, home2 = home1 + 1;
         // Releasing the first collecting repeater clears both; releasing the
         // second clears only the second.
         if (ch.Attr.ClearHome) {

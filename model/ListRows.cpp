@@ -9,6 +9,7 @@
 #include "model/ImageBytes.h"
 #include "model/ModelContext.h"
 #include "model/TableAccess.h"
+#include "model/Unpacking.h"
 #include "model/datCh.h"
 #include "model/datClipCh.h"
 #include "platform/base/Color.h"
@@ -25,7 +26,7 @@ int g_RowDeleteRunning = 0;
 namespace {
 
 // Channel references in the working tables.
-constexpr int kChannels = 512;
+constexpr int kChannels = WorkTables::Channels;
 constexpr int kNoChannel = 512;
 constexpr int kMainRecords = 130944;  // 30 bytes per channel
 constexpr int kMainRecordSize = 30;
@@ -56,9 +57,6 @@ constexpr int kMultisiteGpsSendId = 303642;   // kind 32: GPS positions
 
 // Room of the lists for an insert.
 constexpr int kIdListSize = 500;
-constexpr int kLtrRepeaterTotal = 2560;
-constexpr int kZephRepeaterTotal = 3840;
-constexpr int kMultisiteRepeaterTotal = 1440;
 constexpr int kMaxSiteCountBeforeInsert = 47;
 
 // Attribute bits (datCh::Attr).
@@ -89,35 +87,32 @@ constexpr int kRangeSelected = 1;  // RangeFlags bit 0
 constexpr int kRangeReselect = 2;  // RangeFlags bit 1
 
 const ListEvents kListEvents[] = {
-    {1, ev::InsertChannel, ev::DeleteChannel, 512},
-    {2, ev::InsertChannel, ev::DeleteChannel, 512},
-    {22, ev::InsertRepeater, ev::DeleteRepeater, 2560},
+    {kKindLmrChannel, ev::InsertChannel, ev::DeleteChannel, WorkTables::Channels},
+    {kKindPmrChannel, ev::InsertChannel, ev::DeleteChannel, WorkTables::Channels},
+    {kKindLtrRepeater, ev::InsertRepeater, ev::DeleteRepeater, CountLimits::LtrTotal},
     {7, ev::InsertTone, ev::DeleteTone, 80},
     {20, ev::InsertDigitalNac, ev::DeleteDigitalNac, 80},
     {18, ev::InsertDigitalId, ev::DeleteDigitalId, 500},
     {19, ev::InsertDigitalTalkGroup, ev::DeleteDigitalTalkGroup, 500},
-    {27, ev::InsertZephRepeater, ev::DeleteZephRepeater, 3840},
+    {kKindZephRepeater, ev::InsertZephRepeater, ev::DeleteZephRepeater, CountLimits::ZephTotal},
     {28, ev::InsertZephId, ev::DeleteZephId, 500},
     {29, ev::InsertZephTalkGroup, ev::DeleteZephTalkGroup, 500},
     {32, ev::InsertMultisiteId, ev::DeleteMultisiteId, 500},
     {33, ev::InsertMultisiteTalkGroup, ev::DeleteMultisiteTalkGroup, 500},
-    {31, ev::InsertMultisiteRepeater, ev::DeleteMultisiteRepeater, 1440},
-    {30, ev::InsertMultisiteSite, ev::DeleteMultisiteSite, 48},
+    {kKindSiteRepeater, ev::InsertMultisiteRepeater, ev::DeleteMultisiteRepeater, CountLimits::SiteRepeaterTotal},
+    {30, ev::InsertMultisiteSite, ev::DeleteMultisiteSite, WorkTables::Sites},
 };
 
-bool IsChannelKind(int kind) { return kind == 1 || kind == 2; }
-bool IsGroupedKind(int kind) { return kind == 22 || kind == 27 || kind == 31; }
+bool IsChannelKind(int kind) { return kind == kKindLmrChannel || kind == kKindPmrChannel; }
+bool IsGroupedKind(int kind)
+{
+    return kind == kKindLtrRepeater || kind == kKindZephRepeater || kind == kKindSiteRepeater;
+}
 bool IsIdKind(int kind) { return kind == 18 || kind == 28 || kind == 32; }
 bool IsTalkGroupKind(int kind) { return kind == 19 || kind == 29 || kind == 33; }
 // Row-editable kinds that have no list events: their rows are cleared, never
 // deleted or inserted.
 bool HasNoListEvents(int kind) { return kind == 3 || kind == 4 || kind == 24 || kind == 34; }
-
-int ChannelRecordKind()
-{
-    const auto& query = CurrentModelContext().MchRecordKind;
-    return query ? query() : 1;
-}
 
 int RecordKind(const datCh& record) { return int(record.Kind); }
 
@@ -386,8 +381,8 @@ void ShiftReferences(cmcEeprom& image, int kind, const Shift& shift)
 {
     ImageBytes img(&image);
     switch (kind) {
-    case 1:
-    case 2:
+    case kKindLmrChannel:
+    case kKindPmrChannel:
         ShiftScanListChannels(img, shift);
         // Carry leaves the channel groups and the GPS move channel where they
         // are; delete and insert renumber them.
@@ -460,7 +455,7 @@ GroupSpan SpanOfGroup(int kind, int groupPlusOne)
 // for kind 31 the end of the site (its 30 records are a block of their own).
 int ShiftEnd(int kind, int length, int index, int groupPlusOne)
 {
-    if (kind != 31) return length;
+    if (kind != kKindSiteRepeater) return length;
     const int g = groupPlusOne > 0 ? groupPlusOne - 1 : GroupOfItem(index, kind);
     return std::min(length, GroupFirstItem(g + 1, kind));
 }
@@ -487,16 +482,23 @@ void ReleaseGroupMarks(cmcEeprom& image, int kind, int from, int to)
     for (int i = from; i <= to; ++i) {
         item.Unpack(kind, i);
         bool release = false;
-        if (item.Attr.HomeRpt || (kind == 31 && item.Attr.SiteHome1)) {
+        if (item.Attr.HomeRpt || (kind == kKindSiteRepeater && item.Attr.SiteHome1)) {
             item.Attr.ClearHome = 1;
             release = true;
         }
-        if ((kind == 27 && item.Attr.HomeRpt2) || (kind == 31 && item.Attr.SiteHome2)) {
+        if ((kind == kKindZephRepeater && item.Attr.HomeRpt2) || (kind == kKindSiteRepeater && item.Attr.SiteHome2)) {
             item.Attr.ClearHome2 = 1;
             release = true;
         }
         if (release) item.Pack(kind, i);
     }
+}
+
+// Whether a grouped list holding at most `total` items has room for one more
+// in the group.
+bool GroupHasRoom(int kind, int group, int total)
+{
+    return ListItemTotal(kind) < total && GroupItemCount(group, kind) < ItemsPerGroup(kind);
 }
 
 // Whether the list of the kind has room for one more item.
@@ -505,9 +507,9 @@ bool ListHasRoom(int kind, int group)
     if (IsIdKind(kind)) return IndListCount(kind) < kIdListSize;
     if (IsTalkGroupKind(kind)) return TgListCount(kind) < kIdListSize;
     switch (kind) {
-    case 22: return ListItemTotal(22) < kLtrRepeaterTotal && GroupItemCount(group, 22) < ItemsPerGroup(22);
-    case 27: return ListItemTotal(27) < kZephRepeaterTotal && GroupItemCount(group, 27) < ItemsPerGroup(27);
-    case 31: return ListItemTotal(31) < kMultisiteRepeaterTotal && GroupItemCount(group, 31) < ItemsPerGroup(31);
+    case kKindLtrRepeater: return GroupHasRoom(kind, group, CountLimits::LtrTotal);
+    case kKindZephRepeater: return GroupHasRoom(kind, group, CountLimits::ZephTotal);
+    case kKindSiteRepeater: return GroupHasRoom(kind, group, CountLimits::SiteRepeaterTotal);
     case 30: return MultisiteSiteCount() <= kMaxSiteCountBeforeInsert;
     default: return IsChannelKind(kind) && UsedChannelCount() < kChannels;
     }

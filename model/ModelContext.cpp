@@ -1,5 +1,7 @@
 #include "model/ModelContext.h"
 
+#include "model/datCh.h"
+
 #include <utility>
 
 ModelContext& CurrentModelContext()
@@ -27,4 +29,10 @@ int IdentityPayloadByte(int position)
     const uint8_t* payload = CurrentModelContext().IdentityPayload;
     if (payload == nullptr || position < 0 || position >= IdentityPayload::Size) return 0;
     return payload[position];
+}
+
+int ChannelRecordKind()
+{
+    const auto& query = CurrentModelContext().MchRecordKind;
+    return query ? query() : kKindLmrChannel;
 }

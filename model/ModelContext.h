@@ -53,6 +53,10 @@ constexpr int LayoutFlags = 109; // bit 6: 32-bit addressing; bits 4-5: its kind
 // A byte of the last identity payload; 0 before the first identification.
 int IdentityPayloadByte(int position);
 
+// The channel record kind of the model type (MchRecordKind); the LMR channel
+// kind while nobody answers.
+int ChannelRecordKind();
+
 // The one context of the program.
 ModelContext& CurrentModelContext();
 

@@ -70,9 +70,8 @@ constexpr int kKeyTables[] = {175718, 302478, 302494};
 constexpr int kKeyPositions = 16;
 constexpr int kKeySummary = 175684;
 
-// Bank records and LTR repeaters.
+// Bank records.
 using WorkTables::LtrBankRecords, WorkTables::ZephBankRecords;
-constexpr int kLtrRepeaters = 206002;  // 10 bytes per repeater
 
 // The ATB ring-back timer and its set bit.
 constexpr int kZephOptions = 243067;
@@ -143,13 +142,7 @@ cmcEeprom& CurrentOr(cmcEeprom& image)
     return current ? *current : image;
 }
 
-int RecordKind()
-{
-    const auto& kind = CurrentModelContext().MchRecordKind;
-    return kind ? kind() : 1;
-}
-
-bool IsLmr() { return RecordKind() == 1; }
+bool IsLmr() { return ChannelRecordKind() == kKindLmrChannel; }
 
 bool Option(const std::function<bool()>& option, bool fixed) { return option ? option() : fixed; }
 
@@ -245,7 +238,7 @@ bool ScanPowerOnChannel(cmcEeprom& image, Skip skip)
 {
     ImageBytes img(&image);
     datCh ch(&image);
-    const int kind = RecordKind();
+    const int kind = ChannelRecordKind();
     bool considered = false;
     for (int n = 0; n < kChannels; ++n) {
         ch.Unpack(kind, n);
@@ -267,7 +260,7 @@ bool GroupQualifies(cmcEeprom& image, int type, uint32_t number)
     switch (type) {
     case 1:  // a channel
         if (number >= uint32_t(kChannels)) return false;
-        rec.Unpack(RecordKind(), int(number));
+        rec.Unpack(ChannelRecordKind(), int(number));
         return rec.State.Active || !rec.ChFlagsA.Inh;
     case 2:  // a scan list that scans
         if (number >= uint32_t(kScanLists)) return false;
@@ -341,7 +334,7 @@ void BankStartPositions(cmcEeprom& image, int mode)
 {
     ImageBytes img(&image);
     img.Zero(kStartPositions, 2 * kBanks);
-    const int kind = RecordKind();
+    const int kind = ChannelRecordKind();
     datCh rec(&image);
     for (int b = 0; b < kBanks; ++b) {
         const int first = BankFirstChannel(b);
@@ -424,7 +417,7 @@ void BankStartPositions(cmcEeprom& image, int mode)
                     // Only a repeater of the bank's own group gives the
                     // channel its narrow and power bits.
                     if (const int item = HomeRepeaterItem(b, home); item >= 0) {
-                        const int64_t rpt = kLtrRepeaters + 10 * int64_t(item);
+                        const int64_t rpt = WorkTables::LtrRepeaters + WorkTables::RepeaterRecordSize * int64_t(item);
                         img.SetBit(R + 12, 6, img.Bit(rpt + 8, 5));
                         img.SetBits(S, 0, 2, uint32_t(img.Bit(rpt + 8, 4) * 2 + img.Bit(rpt + 8, 3)));
                         rec.Unpack(kKindLtrRepeater, item);
@@ -581,8 +574,8 @@ void Channels(cmcEeprom& image, bool forRadio, const ImageBytes& initial)
 {
     ImageBytes img(&image);
     ImageBytes current(&CurrentOr(image));
-    const int kind = RecordKind();
-    const bool lmr = kind == 1;
+    const int kind = ChannelRecordKind();
+    const bool lmr = kind == kKindLmrChannel;
     const uint32_t serial = SerialNumber();
     datCh rec(&image);
     for (int n = 0; n < kChannels; ++n) {

@@ -5,6 +5,8 @@
 #include "model/ImageBytes.h"
 #include "model/ModelContext.h"
 #include "model/TableAccess.h"
+#include "model/Unpacking.h"
+#include "model/datCh.h"
 #include "platform/base/Fatal.h"
 
 #include <algorithm>
@@ -209,8 +211,6 @@ constexpr int kAliasTextFlag = 12;  // byte 12 bit 6: the alias has a text
 constexpr int kToneListMax = 80;
 constexpr int kNacListMax = 80;
 constexpr int kIdListMax = 500;
-constexpr int kLtrRepeaterMax = 2560;
-constexpr int kZephRepeaterMax = 3840;
 
 // The counts of an image's variable tables.
 struct Counts {
@@ -247,8 +247,8 @@ Counts ReadCounts(const cmcEeprom& image)
     c.tg29 = Counter(img, EepromMap::CountTgKind29, kIdListMax);
     c.ind32 = Counter(img, EepromMap::CountIndKind32, kIdListMax);
     c.tg33 = Counter(img, EepromMap::CountTgKind33, kIdListMax);
-    c.ltr = std::min(GroupTotal(img, WorkTables::LtrGroupCounts, WorkTables::Banks), kLtrRepeaterMax);
-    c.zeph = std::min(GroupTotal(img, WorkTables::ZephGroupCounts, WorkTables::Banks), kZephRepeaterMax);
+    c.ltr = std::min(GroupTotal(img, WorkTables::LtrGroupCounts, WorkTables::Banks), CountLimits::LtrTotal);
+    c.zeph = std::min(GroupTotal(img, WorkTables::ZephGroupCounts, WorkTables::Banks), CountLimits::ZephTotal);
     return c;
 }
 
@@ -303,8 +303,7 @@ public:
     {
         m_limit = legacy16 ? PackLayout::Limit16 : PackLayout::Limit;
         m_newTables = !(forRadio && IdentityPayloadByte(IdentityPayload::Version) < PackLayout::NewTablesVersion);
-        const auto& kind = CurrentModelContext().MchRecordKind;
-        m_lmr = (kind ? kind() : 1) == 1;
+        m_lmr = ChannelRecordKind() == kKindLmrChannel;
         m_layoutBit = m_img.Bit(PackLayout::LayoutByte, PackLayout::LayoutBit);
         m_counts = ReadCounts(image);
         const bool tactical = m_img.Bit(PackLayout::TacticalByte, PackLayout::TacticalBit);

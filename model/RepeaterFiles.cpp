@@ -27,22 +27,21 @@ namespace {
 
 using namespace RepeaterFile;
 
-constexpr int kLtrKind = 22;
-constexpr int kZephKind = 27;
-constexpr int kSiteKind = 31;
 constexpr int kMapRev3 = 3;
 constexpr int kMapRev4 = 4;
 constexpr int kAdrBit = 16;
 constexpr int kImageSize = 328550;
-constexpr int kBanks = 128;
-constexpr int kSites = 48;
 
 // The group attributes in the working image: the home repeaters and group
 // flag of a bank's LTR or ZEPH record, the collecting repeaters of a site.
-using WorkTables::LtrBankRecords, WorkTables::ZephBankRecords;
+using WorkTables::Banks, WorkTables::Sites, WorkTables::LtrBankRecords, WorkTables::ZephBankRecords;
 constexpr int kGroupFlagBit = WorkTables::BankRecordLayout::GroupFlagBit;
-constexpr int kSiteTable = 162646;  // 8 bytes a site: bytes 4 and 5 the collecting repeaters
-constexpr int kSiteSize = 8;
+
+// The first collecting repeater of site s; the second is in the next byte.
+constexpr int SiteCollecting(int s)
+{
+    return WorkTables::MultisiteSites + WorkTables::MultisiteSiteSize * s + WorkTables::MultisiteCollectingByte;
+}
 
 // Record byte 8: bits 0-2 receive data, transmit data, narrow; bits 3-4 the
 // RF power code. Byte 9 bit 0: not a phone repeater.
@@ -65,8 +64,8 @@ struct GroupFile {
 
 bool ValidGroup(int group, int kind)
 {
-    return (kind == kLtrKind || kind == kZephKind) ? group >= 0 && group < kBanks
-                                                    : kind == kSiteKind && group >= 0 && group < kSites;
+    if (kind == kKindLtrRepeater || kind == kKindZephRepeater) return group >= 0 && group < Banks;
+    return kind == kKindSiteRepeater && group >= 0 && group < Sites;
 }
 
 void Send(int type, intptr_t p1)
@@ -121,31 +120,31 @@ int ReadGroupFile(const cmcEeprom& scratch, const cmcIcfFile* file, int mapRev, 
 int Room(int group, int kind)
 {
     int room = 0;
-    if (kind == kLtrKind)
-        room = MaxItemsThatFit(CT_Rpt, ItemsPerGroup(kind) * kBanks - ListItemTotal(kind), group);
-    else if (kind == kZephKind)
-        room = MaxItemsThatFit(CT_ZEPH_Rpt, ItemsPerGroup(kind) * kBanks - ListItemTotal(kind), group);
+    if (kind == kKindLtrRepeater)
+        room = MaxItemsThatFit(CT_Rpt, ItemsPerGroup(kind) * Banks - ListItemTotal(kind), group);
+    else if (kind == kKindZephRepeater)
+        room = MaxItemsThatFit(CT_ZEPH_Rpt, ItemsPerGroup(kind) * Banks - ListItemTotal(kind), group);
     else
-        room = ItemsPerGroup(kind) * kSites - ListItemTotal(kind);
+        room = ItemsPerGroup(kind) * Sites - ListItemTotal(kind);
     return std::max(room, 0);
 }
 
 void StoreGroupAttributes(cmcEeprom& image, const GroupFile& f, int group, int kind)
 {
     ImageBytes bytes(&image);
-    if (kind == kLtrKind) {
+    if (kind == kKindLtrRepeater) {
         const int at = LtrBankRecords.At(group);
         bytes.SetU8(at + LtrBankRecords.Home, f.mark1);
         bytes.SetBit(at + LtrBankRecords.GroupFlag, kGroupFlagBit, f.flag);
-    } else if (kind == kZephKind) {
+    } else if (kind == kKindZephRepeater) {
         const int at = ZephBankRecords.At(group);
         bytes.SetU8(at + ZephBankRecords.Home, f.mark1);
         bytes.SetU8(at + ZephBankRecords.SecondHome, f.v3 ? 0 : f.mark2);
         bytes.SetBit(at + ZephBankRecords.GroupFlag, kGroupFlagBit, f.flag);
     } else {
-        const int at = kSiteTable + kSiteSize * group;
-        bytes.SetU8(at + 4, f.v3 ? 0 : f.site1);
-        bytes.SetU8(at + 5, f.v3 ? 0 : f.site2);
+        const int at = SiteCollecting(group);
+        bytes.SetU8(at, f.v3 ? 0 : f.site1);
+        bytes.SetU8(at + 1, f.v3 ? 0 : f.site2);
     }
 }
 
@@ -159,7 +158,7 @@ void StoreGroup(const GroupFile& f, int group, int kind)
 {
     cmcEeprom& image = g_Main->CurrentImage();
     cmcEeprom& initial = g_Main->InitialImage();
-    const int length = ItemsPerGroup(kind) * (kind == kSiteKind ? kSites : kBanks);
+    const int length = ItemsPerGroup(kind) * (kind == kKindSiteRepeater ? Sites : Banks);
     const int c = GroupItemCount(group, kind);
     const int n = f.count;
     const int first = GroupFirstItem(group, kind);
@@ -167,7 +166,7 @@ void StoreGroup(const GroupFile& f, int group, int kind)
     SetGroupItemCount(group, n, kind);
     StoreGroupAttributes(image, f, group, kind);
     if (n < c) {
-        if (kind == kSiteKind) SetGroupItemCount(group, c, kind);
+        if (kind == kKindSiteRepeater) SetGroupItemCount(group, c, kind);
         for (int k = 0; k < c - n; ++k) RenumberAfterDeleteInGroup(image, initial, length, kind, first + n, group + 1);
         SetGroupItemCount(group, n, kind);
     } else {
@@ -221,18 +220,18 @@ std::vector<uint8_t> BuildRepeaterExport(int group, int kind)
     std::vector<uint8_t> out(size_t(HeaderSize + RecordSize * n), 0);
     out[0] = HeaderSize;
     out[1] = uint8_t(n);
-    if (kind == kLtrKind) {
+    if (kind == kKindLtrRepeater) {
         const int at = LtrBankRecords.At(group);
         out[2] = uint8_t(bytes.Bit(at + LtrBankRecords.GroupFlag, kGroupFlagBit));
         out[3] = uint8_t(bytes.U8(at + LtrBankRecords.Home));
-    } else if (kind == kZephKind) {
+    } else if (kind == kKindZephRepeater) {
         const int at = ZephBankRecords.At(group);
         out[2] = uint8_t(bytes.Bit(at + ZephBankRecords.GroupFlag, kGroupFlagBit));
         out[3] = uint8_t(bytes.U8(at + ZephBankRecords.Home));
         out[4] = uint8_t(bytes.U8(at + ZephBankRecords.SecondHome));
-    } else if (kind == kSiteKind) {
-        out[5] = uint8_t(bytes.U8(kSiteTable + kSiteSize * group + 4));
-        out[6] = uint8_t(bytes.U8(kSiteTable + kSiteSize * group + 5));
+    } else if (kind == kKindSiteRepeater) {
+        out[5] = uint8_t(bytes.U8(SiteCollecting(group)));
+        out[6] = uint8_t(bytes.U8(SiteCollecting(group) + 1));
     }
     const int first = n > 0 ? GroupFirstItem(group, kind) : 0;
     for (int i = 0; i < n; ++i) {
@@ -245,9 +244,9 @@ std::vector<uint8_t> BuildRepeaterExport(int group, int kind)
         };
         put32(r, uint32_t(rpt.RptRxFreq));
         put32(r + 4, uint32_t(rpt.RptTxFreq));
-        const int data = kind == kSiteKind ? 0 : rpt.RptFlags.Value() & kDataBits;
+        const int data = kind == kKindSiteRepeater ? 0 : rpt.RptFlags.Value() & kDataBits;
         r[8] = uint8_t(data | WriteRfPower(rpt.RptRfPo) << kPowerShift);
-        r[9] = uint8_t(kind == kSiteKind ? 0 : !rpt.RptPhoneBankType.Phone);
+        r[9] = uint8_t(kind == kKindSiteRepeater ? 0 : !rpt.RptPhoneBankType.Phone);
     }
     return out;
 }

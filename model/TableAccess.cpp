@@ -4,6 +4,7 @@
 #include "model/EepromMap.h"
 #include "model/ImageBytes.h"
 #include "model/ModelContext.h"
+#include "model/Unpacking.h"
 #include "model/datCh.h"
 
 #include <algorithm>
@@ -14,12 +15,6 @@ namespace {
 cmcEeprom* Current() { return CurrentModelContext().CurrentImage; }
 
 bool ValidBank(int b) { return b >= 0 && b < WorkTables::Banks; }
-
-int ChannelRecordKind()
-{
-    const auto& query = CurrentModelContext().MchRecordKind;
-    return query ? query() : kKindLmrChannel;
-}
 
 // Bank type bit arrays: bank b at bit 7 - b mod 8 of byte b / 8.
 bool BankBit(int base, int b)
@@ -121,8 +116,8 @@ int TgCounterAt(int kind)
 }
 
 // Multisite sites: the item count and the block of 30 records of a site.
-int SiteBlock(int s) { return WorkTables::MultisiteRepeaters + s * WorkTables::SiteRecords * WorkTables::SiteRecordSize; }
-constexpr int kSiteBlockSize = WorkTables::SiteRecords * WorkTables::SiteRecordSize;
+constexpr int kSiteBlockSize = WorkTables::SiteRecords * WorkTables::RepeaterRecordSize;
+int SiteBlock(int s) { return WorkTables::MultisiteRepeaters + s * kSiteBlockSize; }
 
 void CopySite(ImageBytes& img, int from, int to)
 {
@@ -362,9 +357,9 @@ int ItemPositionInGroup(int i, int kind)
 int ItemsPerGroup(int kind)
 {
     switch (kind) {
-    case kKindLtrRepeater: return 20;
-    case kKindZephRepeater:
-    case kKindSiteRepeater: return 30;
+    case kKindLtrRepeater: return CountLimits::LtrPerGroup;
+    case kKindZephRepeater: return CountLimits::ZephPerGroup;
+    case kKindSiteRepeater: return CountLimits::SiteRepeaters;
     default: return 0;
     }
 }

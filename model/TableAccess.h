@@ -11,7 +11,6 @@ constexpr int Banks = 128;
 constexpr int Channels = 512;
 constexpr int Sites = 48;               // multisite sites
 constexpr int SiteRecords = 30;         // repeater records per site
-constexpr int SiteRecordSize = 10;
 constexpr int BankCounts = 175790;      // 128 x 16 bits
 constexpr int SmarTrunkBanks = 175654;  // 128 bits each
 constexpr int LtrBanks = 176046;
@@ -22,7 +21,23 @@ constexpr int LtrGroupCounts = 204846;        // kind 22, 128 bytes
 constexpr int ZephGroupCounts = 242938;       // kind 27, 128 bytes
 constexpr int MultisiteGroupCounts = 148184;  // kind 31, 48 bytes
 constexpr int MultisiteSiteCount = 148232;
-constexpr int MultisiteRepeaters = 148246;  // 48 sites x 30 records x 10 bytes
+
+// The repeater lists (kinds 22, 27 and 31), RepeaterRecordSize bytes a
+// record: the LTR and ZEPH repeaters one after another in bank order, the
+// multisite repeaters in blocks of SiteRecords records, one block a site.
+constexpr int RepeaterRecordSize = 10;
+constexpr int LtrRepeaters = 206002;
+constexpr int ZephRepeaters = 246916;
+constexpr int MultisiteRepeaters = 148246;
+
+// The multisite site records (kind 30), site s's at MultisiteSites +
+// MultisiteSiteSize * s: the site's identity in byte MultisiteSiteIdByte,
+// its first and second collecting repeater (1-based positions in its
+// repeater group) in MultisiteCollectingByte and the byte after it.
+constexpr int MultisiteSites = 162646;
+constexpr int MultisiteSiteSize = 8;
+constexpr int MultisiteSiteIdByte = 3;
+constexpr int MultisiteCollectingByte = 4;
 
 // The record that every bank has for each trunked bank type: table 42 for
 // LTR, 89 for ZEPH, one record a bank, bank b's at At(b).

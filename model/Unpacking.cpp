@@ -82,12 +82,6 @@ constexpr int kMainSize = 30;
 constexpr int kSecondSize = 24;
 constexpr int kBank127Count = WorkTables::BankCounts + 2 * 127;
 
-int ChannelRecordKind()
-{
-    const auto& kind = CurrentModelContext().MchRecordKind;
-    return kind ? kind() : 1;
-}
-
 // Copies the records of bank 127 from its stored table (its own stride)
 // into channels first.., and the records of the channels after them from the
 // initial image.
@@ -241,7 +235,7 @@ void SanitiseCounts(cmcEeprom& image)
     LimitGroups(img, WorkTables::LtrGroupCounts, WorkTables::Banks, CountLimits::LtrPerGroup, CountLimits::LtrTotal);
     LimitGroups(img, WorkTables::ZephGroupCounts, WorkTables::Banks, CountLimits::ZephPerGroup, CountLimits::ZephTotal);
     LimitGroups(img, WorkTables::MultisiteGroupCounts, WorkTables::Sites, CountLimits::SiteRepeaters,
-                CountLimits::SiteRepeaters * CountLimits::Sites);
+                CountLimits::SiteRepeaterTotal);
     img.SetU8(WorkTables::MultisiteSiteCount, std::min(img.U8(WorkTables::MultisiteSiteCount), CountLimits::Sites));
     // The counter writers keep each counter within its list's size.
     WriteCToneListCount(image, ReadCToneListCount(image));

@@ -12,6 +12,8 @@
 // stays inside the clone memory and its working table, and the counts that
 // the rest of the program walks are brought within their limits right after
 // unpacking (SanitiseCounts).
+#include "model/TableAccess.h"
+
 #include <span>
 
 class cmcEeprom;
@@ -47,15 +49,18 @@ void UnpackDefaultTable(cmcEeprom& image, int row);
 void Dynamic2Static(cmcEeprom& image);
 void UnpackTable(cmcEeprom& image, int row);
 
-// Limits of the counts the program walks.
+// Limits of the counts the program walks: the channels, the repeaters of a
+// group (an LTR or ZEPH bank, a multisite site) and of a whole list, the
+// sites.
 namespace CountLimits {
-constexpr int Channels = 512;
+constexpr int Channels = WorkTables::Channels;
 constexpr int LtrPerGroup = 20;
-constexpr int LtrTotal = 2560;
+constexpr int LtrTotal = LtrPerGroup * WorkTables::Banks;
 constexpr int ZephPerGroup = 30;
-constexpr int ZephTotal = 3840;
-constexpr int SiteRepeaters = 30;
-constexpr int Sites = 48;
+constexpr int ZephTotal = ZephPerGroup * WorkTables::Banks;
+constexpr int SiteRepeaters = WorkTables::SiteRecords;
+constexpr int Sites = WorkTables::Sites;
+constexpr int SiteRepeaterTotal = SiteRepeaters * Sites;
 }  // namespace CountLimits
 
 // Brings the counts of an image within their limits: bank channel counts

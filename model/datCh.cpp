@@ -85,7 +85,7 @@ datCh& datCh::Unpack(int kind, int index)
     Kind = uint32_t(kind);
     Index = index;
     if (!HoldsItems(Image)) return *this;
-    if (kind == 1 || kind == 2)
+    if (kind == kKindLmrChannel || kind == kKindPmrChannel)
         codec::DecodeChannel(*this, kind, index);
     else
         codec::DecodeItem(*this, kind, index);
@@ -97,7 +97,7 @@ void datCh::Pack(int kind, int index)
     Index = index;
     if (kind == 0) kind = int(Kind);
     if (!HoldsItems(Image)) return;
-    if (kind == 1 || kind == 2)
+    if (kind == kKindLmrChannel || kind == kKindPmrChannel)
         codec::EncodeChannel(*this, kind, index);
     else
         codec::EncodeItem(*this, kind, index);
@@ -200,7 +200,7 @@ bool DecodeChannel(datCh& ch, int kind, int n)
     ImageBytes img(ch.Image);
     const int64_t R = kMain.At(n), S = kSecond.At(n), G = kLtrGroup.At(n), Z = kZeph.At(n), M = kMultisite.At(n);
     const int b = datCh::BankOfChannel(n);
-    const bool pmr = kind == 2;
+    const bool pmr = kind == kKindPmrChannel;
 
     const uint32_t rx = img.U32(R), tx = img.U32(R + 4);
     ch.RxFreq = DecodeFrequency(rx);
@@ -319,7 +319,7 @@ bool EncodeChannel(datCh& ch, int kind, int n)
     ImageBytes img(ch.Image);
     const int64_t R = kMain.At(n), S = kSecond.At(n), G = kLtrGroup.At(n), Z = kZeph.At(n), M = kMultisite.At(n);
     const int b = datCh::BankOfChannel(n);
-    const bool pmr = kind == 2;
+    const bool pmr = kind == kKindPmrChannel;
 
     img.SetU32(R, EncodeFrequency(ch.RxFreq));
     img.SetBit(R, 7, ch.ChFlagsA.Inh);

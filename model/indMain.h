@@ -13,6 +13,8 @@
 #include "model/ListRows.h"
 #include "model/ModelContext.h"
 #include "model/Normalise.h"
+#include "model/TableAccess.h"
+#include "model/datCh.h"
 
 #include <memory>
 #include <optional>
@@ -132,15 +134,15 @@ public:
     // of the multisite sites, each right after the sheets they belong to.
     static constexpr const char* BankOperationSpec = "GI_Sheet_BankOpLtr,Bank %d,%d,0";
     static constexpr const char* SiteListSpec = "GI_Sheet_Multisite_SiteList,m";
-    // The working bytes of the multisite site records: 8 bytes per site,
-    // the site's identity in byte 3.
-    static constexpr int SiteRecords = 162646;
-    static constexpr int SiteRecordSize = 8;
-    static constexpr int SiteIdByte = 3;
+    // The working bytes of the multisite site records, and the site's
+    // identity in them.
+    static constexpr int SiteRecords = WorkTables::MultisiteSites;
+    static constexpr int SiteRecordSize = WorkTables::MultisiteSiteSize;
+    static constexpr int SiteIdByte = WorkTables::MultisiteSiteIdByte;
     // The repeater groups of LTR banks, ZEPH banks and multisite sites.
-    static constexpr int LtrRepeaterKind = 22;
-    static constexpr int ZephRepeaterKind = 27;
-    static constexpr int SiteRepeaterKind = 31;
+    static constexpr int LtrRepeaterKind = kKindLtrRepeater;
+    static constexpr int ZephRepeaterKind = kKindZephRepeater;
+    static constexpr int SiteRepeaterKind = kKindSiteRepeater;
     // The tree's first nodes, whose sheets are the bank operation sheets'
     // group.
     static constexpr int BankOperationNodes = 3;

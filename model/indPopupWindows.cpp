@@ -2,6 +2,7 @@
 
 #include "core/cmcGTex.h"
 #include "model/indFlector.h"
+#include "model/datCh.h"
 #include "model/indMain.h"
 #include "ui/cuiCEdit.h"
 #include "ui/cuiFBitsR.h"
@@ -71,7 +72,9 @@ bool indPopupWindows::AskReadWritePassword(const std::string& initial, std::arra
 bool indPopupWindows::OpenRepeaterSetWindow(const cmcCellCapsule& origin, int kind)
 {
     if (g_Main == nullptr || g_Main->MainForm() == nullptr || iuiRptSetWin::Current() != nullptr) return false;
-    const char* key = kind == 22 ? "GI_Sheet_RptSetWin" : kind == 27 ? "GI_Sheet_RptSetWin_ZEPH" : "GI_Sheet_RptSetWin_Multisite";
+    const char* key = kind == kKindLtrRepeater    ? "GI_Sheet_RptSetWin"
+                      : kind == kKindZephRepeater ? "GI_Sheet_RptSetWin_ZEPH"
+                                                  : "GI_Sheet_RptSetWin_Multisite";
     // The window frees itself when it closes.
     new iuiRptSetWin(g_Main->MainForm(), g_GTex.GetText("GI_Sys_AppTitle", 0), &g_GTex, key, origin.Images, origin,
                      kind);

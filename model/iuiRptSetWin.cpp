@@ -10,6 +10,8 @@
 #include "model/ImageBytes.h"
 #include "model/RepeaterFiles.h"
 #include "model/TableAccess.h"
+#include "model/Unpacking.h"
+#include "model/datCh.h"
 #include "model/indEnviron.h"
 #include "model/indMain.h"
 #include "model/iuiSh_Mch.h"
@@ -23,23 +25,9 @@
 
 namespace {
 
-constexpr int kLtrKind = 22;
-constexpr int kZephKind = 27;
-constexpr int kSiteKind = 31;
-constexpr int kRecordSize = 10;
-constexpr int kBanks = 128;
-constexpr int kSites = 48;
-
 // Where each list keeps its records, group counts and home marks.
-constexpr int kLtrRecords = 206002;
-constexpr int kZephRecords = 246916;
-constexpr int kSiteRecords = 148246;
-constexpr int kLtrCounts = 204846;
-constexpr int kZephCounts = 242938;
-constexpr int kSiteCounts = 148184;
-using WorkTables::LtrBankRecords, WorkTables::ZephBankRecords;
-constexpr int kSiteTable = 162646;     // 8 bytes a site: bytes 4 and 5 the collecting repeaters
-constexpr int kSiteSize = 8;
+using WorkTables::Banks, WorkTables::Sites, WorkTables::LtrBankRecords, WorkTables::ZephBankRecords;
+using WorkTables::MultisiteSites, WorkTables::MultisiteSiteSize, WorkTables::MultisiteCollectingByte;
 constexpr uint8_t kGroupFlag = 1 << WorkTables::BankRecordLayout::GroupFlagBit;
 constexpr int kBankNames = 177448;     // 12 characters a bank
 constexpr int kBankNameLength = 12;
@@ -62,31 +50,35 @@ std::string Line(const char* key, int line) { return g_GTex.GetText(key, line); 
 
 int RepeaterListBackup::ListLength(int kind)
 {
-    return kind == kLtrKind ? 2560 : kind == kZephKind ? 3840 : 1440;
+    return kind == kKindLtrRepeater    ? CountLimits::LtrTotal
+           : kind == kKindZephRepeater ? CountLimits::ZephTotal
+                                       : CountLimits::SiteRepeaterTotal;
 }
 
 RepeaterListBackup::RepeaterListBackup(const cmcEeprom& image, int kind)
 {
-    const int records = kind == kLtrKind ? kLtrRecords : kind == kZephKind ? kZephRecords : kSiteRecords;
-    m_areas.push_back({records, ListLength(kind) * kRecordSize, 0xFF, 1});
-    if (kind == kLtrKind) {
-        m_areas.push_back({kLtrCounts, kBanks, 0xFF, 1});
-        m_areas.push_back({LtrBankRecords.Offset + LtrBankRecords.Home, kBanks, 0xFF, LtrBankRecords.Size});
+    const int records = kind == kKindLtrRepeater    ? WorkTables::LtrRepeaters
+                        : kind == kKindZephRepeater ? WorkTables::ZephRepeaters
+                                                    : WorkTables::MultisiteRepeaters;
+    m_areas.push_back({records, ListLength(kind) * WorkTables::RepeaterRecordSize, 0xFF, 1});
+    if (kind == kKindLtrRepeater) {
+        m_areas.push_back({WorkTables::LtrGroupCounts, Banks, 0xFF, 1});
+        m_areas.push_back({LtrBankRecords.Offset + LtrBankRecords.Home, Banks, 0xFF, LtrBankRecords.Size});
         // The LTR list also shows its bank's name for editing.
-        m_areas.push_back({kBankNames, kBanks * kBankNameLength, 0xFF, 1});
-    } else if (kind == kZephKind) {
-        m_areas.push_back({kZephCounts, kBanks, 0xFF, 1});
-        m_areas.push_back({ZephBankRecords.Offset + ZephBankRecords.Home, kBanks, 0xFF, ZephBankRecords.Size});
-        m_areas.push_back({ZephBankRecords.Offset + ZephBankRecords.SecondHome, kBanks, 0xFF, ZephBankRecords.Size});
+        m_areas.push_back({kBankNames, Banks * kBankNameLength, 0xFF, 1});
+    } else if (kind == kKindZephRepeater) {
+        m_areas.push_back({WorkTables::ZephGroupCounts, Banks, 0xFF, 1});
+        m_areas.push_back({ZephBankRecords.Offset + ZephBankRecords.Home, Banks, 0xFF, ZephBankRecords.Size});
+        m_areas.push_back({ZephBankRecords.Offset + ZephBankRecords.SecondHome, Banks, 0xFF, ZephBankRecords.Size});
     } else {
-        m_areas.push_back({kSiteCounts, kSites, 0xFF, 1});
-        m_areas.push_back({kSiteTable + 4, kSites, 0xFF, kSiteSize});
-        m_areas.push_back({kSiteTable + 5, kSites, 0xFF, kSiteSize});
+        m_areas.push_back({WorkTables::MultisiteGroupCounts, Sites, 0xFF, 1});
+        m_areas.push_back({MultisiteSites + MultisiteCollectingByte, Sites, 0xFF, MultisiteSiteSize});
+        m_areas.push_back({MultisiteSites + MultisiteCollectingByte + 1, Sites, 0xFF, MultisiteSiteSize});
     }
     // A repeater list file also sets the group flag of the bank it loads
     // into: every bank's flag of both trunking tables is kept.
-    m_areas.push_back({LtrBankRecords.Offset + LtrBankRecords.GroupFlag, kBanks, kGroupFlag, LtrBankRecords.Size});
-    m_areas.push_back({ZephBankRecords.Offset + ZephBankRecords.GroupFlag, kBanks, kGroupFlag, ZephBankRecords.Size});
+    m_areas.push_back({LtrBankRecords.Offset + LtrBankRecords.GroupFlag, Banks, kGroupFlag, LtrBankRecords.Size});
+    m_areas.push_back({ZephBankRecords.Offset + ZephBankRecords.GroupFlag, Banks, kGroupFlag, ZephBankRecords.Size});
 
     const ImageBytes bytes(image);
     for (const Area& a : m_areas)
@@ -172,7 +164,7 @@ iuiRptSetWin::iuiRptSetWin(plat::Form* parent, const std::string& caption, cmcGT
     m_sheetPanel->SetAlign(plat::alClient);
 
     m_sheet = std::make_unique<iuiSh_Mch>(m_sheetPanel, &origin, 1, 0, texts, sheetKey, images);
-    m_sheet->SetCode(kind == kSiteKind ? "M 9" : "R 9");
+    m_sheet->SetCode(kind == kKindSiteRepeater ? "M 9" : "R 9");
 
     const bool fresh = RestorePlacement();
     m_sheet->Show();
@@ -261,7 +253,7 @@ bool iuiRptSetWin::RevertChanges()
     m_backup.Restore(image);
     g_Main->Pack(image);
     // The tree names the bank as the window's sheet left it: name it again.
-    if (m_kind == kLtrKind && g_EvMan)
+    if (m_kind == kKindLtrRepeater && g_EvMan)
         g_EvMan->PostText(ev::BankNameChanged, 0, m_group, FormatBankName(image, m_group));
     return true;
 }

@@ -22,17 +22,14 @@
 
 namespace {
 
-// Item kinds of the lists.
+// Item kinds of the lists (the repeater kinds are named in model/datCh.h).
 constexpr int KindTones = 7;
 constexpr int KindDigitalIds = 18;
 constexpr int KindDigitalTalkGroups = 19;
 constexpr int KindNacChannels = 20;
-constexpr int KindLtrRepeaters = 22;
-constexpr int KindZephRepeaters = 27;
 constexpr int KindZephIds = 28;
 constexpr int KindZephTalkGroups = 29;
 constexpr int KindSites = 30;
-constexpr int KindSiteRepeaters = 31;
 constexpr int KindMultisiteIds = 32;
 constexpr int KindMultisiteTalkGroups = 33;
 
@@ -119,11 +116,11 @@ const std::string& iuiSh_Mch::SetCode(const std::string& code)
     switch (m_letter) {
     case 'R':
         if (IsBankIndex(m_group)) {
-            if (IsLtrBank(m_group)) m_kind = KindLtrRepeaters;
-            else if (IsZephBank(m_group)) m_kind = KindZephRepeaters;
+            if (IsLtrBank(m_group)) m_kind = kKindLtrRepeater;
+            else if (IsZephBank(m_group)) m_kind = kKindZephRepeater;
         }
         break;
-    case 'M': m_kind = KindSiteRepeaters; break;
+    case 'M': m_kind = kKindSiteRepeater; break;
     case 'K': m_kind = KindTones; m_listLength = CToneListCount(); break;
     case 'k': m_kind = KindNacChannels; m_listLength = NacChListCount(); break;
     case 'X': m_kind = KindDigitalIds; m_listLength = IndListCount(m_kind); break;
@@ -135,8 +132,8 @@ const std::string& iuiSh_Mch::SetCode(const std::string& code)
     case 'm': m_kind = KindSites; m_listLength = MultisiteSiteCount(); break;
     default: break;
     }
-    const bool grouped = m_kind == KindLtrRepeaters || m_kind == KindZephRepeaters ||
-                         (m_kind == KindSiteRepeaters && SiteHasId(m_group));
+    const bool grouped = m_kind == kKindLtrRepeater || m_kind == kKindZephRepeater ||
+                         (m_kind == kKindSiteRepeater && SiteHasId(m_group));
     if (grouped) {
         m_listLength = CountGroupItems(m_group, 0, m_kind);
         m_firstItem = GroupFirstItem(m_group, m_kind);
@@ -214,7 +211,7 @@ void iuiSh_Mch::RefreshTitle()
     char text[512];
     if (m_letter == 'R') {
         const bool ltr = IsLtrBank(m_group);
-        const int kind = ltr ? KindLtrRepeaters : KindZephRepeaters;
+        const int kind = ltr ? kKindLtrRepeater : kKindZephRepeater;
         const int room = MaxItemsThatFit(ltr ? CT_Rpt : CT_ZEPH_Rpt,
                                          ItemsPerGroup(kind) * WorkTables::Banks - ListItemTotal(kind), m_group);
         std::snprintf(text, sizeof text, " %s - %s:%3d  (%s - %4d)", m_title.c_str(), GroupWord().c_str(),

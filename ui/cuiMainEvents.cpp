@@ -11,6 +11,7 @@
 #include "core/cmcGTex.h"
 #include "model/ListRows.h"
 #include "model/TableAccess.h"
+#include "model/datCh.h"
 #include "model/indEnviron.h"
 #include "platform/base/Canvas.h"
 #include "platform/ui/Form.h"
@@ -39,11 +40,11 @@ void Send(int type, intptr_t p1, intptr_t p2)
 void AdjustListCount(int kind, int group, int step)
 {
     switch (kind) {
-    case 1:
-    case 2: SetBankChannelCount(group, BankChannelCount(group) + step); break;
-    case 22:
-    case 27:
-    case 31: SetGroupItemCount(group, GroupItemCount(group, kind) + step, kind); break;
+    case kKindLmrChannel:
+    case kKindPmrChannel: SetBankChannelCount(group, BankChannelCount(group) + step); break;
+    case kKindLtrRepeater:
+    case kKindZephRepeater:
+    case kKindSiteRepeater: SetGroupItemCount(group, GroupItemCount(group, kind) + step, kind); break;
     case 7: step > 0 ? IncCToneListCount() : DecCToneListCount(); break;
     case 20: step > 0 ? IncNacChListCount() : DecNacChListCount(); break;
     case 18:
@@ -57,7 +58,6 @@ void AdjustListCount(int kind, int group, int step)
     }
 }
 
-constexpr int MultisiteRepeaterKind = 31;
 constexpr int MultisiteSiteKind = 30;
 
 } // namespace
@@ -92,16 +92,17 @@ void cuiMain::OnListEvent(const dst_Event* event)
     if (list == nullptr) return;
     const bool insert = ev::IsListInsert(event->type);
     // The channel events are the model type's channels.
-    const int kind = list->kind == 1 || list->kind == 2 ? MchRecordKind() : list->kind;
+    const bool channels = list->kind == kKindLmrChannel || list->kind == kKindPmrChannel;
+    const int kind = channels ? MchRecordKind() : list->kind;
     const int group = static_cast<int>(event->p1);
     const int index = static_cast<int>(event->p2);
     const int step = insert ? 1 : -1;
 
     // A new multisite repeater lies inside its site's range, which must
     // already include it when the repeaters are renumbered.
-    const bool countFirst = insert && kind == MultisiteRepeaterKind;
+    const bool countFirst = insert && kind == kKindSiteRepeater;
     if (countFirst) AdjustListCount(kind, group, step);
-    if (kind == 1 || kind == 2) {
+    if (channels) {
         if (insert) RenumberAfterInsert(m_current, m_initial, list->length, kind, index);
         else RenumberAfterDelete(m_current, m_initial, list->length, kind, index);
     } else if (insert) {

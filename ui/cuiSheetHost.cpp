@@ -2,12 +2,9 @@
 
 #include "core/cmcEeprom.h"
 #include "model/ModelContext.h"
+#include "model/datCh.h"
 
 #include <utility>
-
-namespace {
-constexpr int PmrRecordKind = 2;
-} // namespace
 
 cuiSheetHost& CurrentSheetHost()
 {
@@ -27,8 +24,7 @@ bool IsPmrModel()
 {
     const cuiSheetHost& host = CurrentSheetHost();
     if (host.IsPmrModel) return host.IsPmrModel();
-    const ModelContext& model = CurrentModelContext();
-    return model.MchRecordKind && model.MchRecordKind() == PmrRecordKind;
+    return ChannelRecordKind() == kKindPmrChannel;
 }
 
 bool IsLmrModel()
