@@ -126,7 +126,7 @@ void DigitalRows::DeleteBesideAnOpenNameEditor(const std::function<void()>& choo
     int col = 0, row = 0;
     ASSERT_TRUE(FindCell(CL_Digi_Ind_Id_Name, first + 1, col, row));
     ClickCell(col, row);
-    plat::QueueText(Form(), "XY");
+    plat::QueueText(Form(), "xy");
     Wait();
     plat::ActivateFromOutside(Form());
     Wait();
