@@ -48,6 +48,17 @@ bool g_askingControl = false;
 // The program's window that was activated last (it may be inactive now).
 QPointer<QWidget> g_lastActive;
 
+// Takes the form out of the list (when it is in it).
+void Forget(std::vector<Form*>& forms, const Form* form)
+{
+    forms.erase(std::remove(forms.begin(), forms.end(), form), forms.end());
+}
+
+bool Holds(const std::vector<Form*>& forms, const Form* form)
+{
+    return std::find(forms.begin(), forms.end(), form) != forms.end();
+}
+
 // Whether the window had the activation when it was hidden: it is active,
 // or nothing of the program is and it was the last to be.
 bool WasActiveWhenHidden(const QWidget* window)
@@ -231,7 +242,7 @@ Form::Form(Component* owner)
 Form::~Form()
 {
     Dismantle();
-    g_keptForms.erase(std::remove(g_keptForms.begin(), g_keptForms.end(), this), g_keptForms.end());
+    Forget(g_keptForms, this);
     static_cast<FormWindow*>(m_window)->form = nullptr;
     delete m_host;
 }
@@ -242,7 +253,7 @@ void Form::Dismantle()
     m_destroying = true;
     *m_alive = false;
     if (g_keyboardOwner == this) g_keyboardOwner = nullptr;
-    g_modalForms.erase(std::remove(g_modalForms.begin(), g_modalForms.end(), this), g_modalForms.end());
+    Forget(g_modalForms, this);
     if (m_loop != nullptr) m_loop->exit();
     MainFormGone(this);
     if (OnDestroy) {
@@ -572,7 +583,7 @@ void Form::EndModal()
 {
     m_modal = false;
     m_loop = nullptr;
-    g_modalForms.erase(std::remove(g_modalForms.begin(), g_modalForms.end(), this), g_modalForms.end());
+    Forget(g_modalForms, this);
     HideWindow();
 }
 
@@ -586,10 +597,8 @@ Form* Form::BlockingModal() const
 
 bool Form::LiesOver(const Form* other) const
 {
-    for (const Form* f = this; f != nullptr; f = f->OwnerForm()) {
+    for (const Form* f = this; f != nullptr; f = f->OwnerForm())
         if (f == other) return true;
-        if (f->OwnerForm() == f) break;
-    }
     return false;
 }
 
@@ -661,10 +670,10 @@ void Form::Release()
     const bool handedOn = !m_modal && HideWindow();
     if (!*alive) return;
     if (!handedOn) {
-        g_keptForms.erase(std::remove(g_keptForms.begin(), g_keptForms.end(), this), g_keptForms.end());
+        Forget(g_keptForms, this);
     } else {
         QTimer::singleShot(KeptFormMs, m_host, [this] {
-            g_keptForms.erase(std::remove(g_keptForms.begin(), g_keptForms.end(), this), g_keptForms.end());
+            Forget(g_keptForms, this);
             FreeLater();
         });
     }
@@ -673,7 +682,7 @@ void Form::Release()
 
 void Form::Free()
 {
-    if (std::find(g_keptForms.begin(), g_keptForms.end(), this) != g_keptForms.end())
+    if (Holds(g_keptForms, this))
         Dismantle();
     else
         delete this;
@@ -761,7 +770,7 @@ Form* Form::MenuOwner() const
 {
     if (m_menu != nullptr || m_borderStyle != bsNone) return nullptr;
     Form* owner = OwnerForm();
-    while (owner != nullptr && owner->m_menu == nullptr && owner->OwnerForm() != owner) owner = owner->OwnerForm();
+    while (owner != nullptr && owner->m_menu == nullptr) owner = owner->OwnerForm();
     return owner != nullptr && owner->m_menu != nullptr && owner->m_window->isEnabled() ? owner : nullptr;
 }
 
@@ -786,7 +795,7 @@ void Form::LetGoForCommand(Form* window)
         popups.emplace_back(w);
     }
     for (const QPointer<QWidget>& w : popups)
-        if (!w.isNull() && static_cast<FormWindow*>(w.data())->Live()) static_cast<FormWindow*>(w.data())->form->LetGo();
+        if (auto* popup = static_cast<FormWindow*>(w.data()); popup != nullptr && popup->Live()) popup->form->LetGo();
     if (window != nullptr && *window->m_alive) LetGoOfFocus(window->m_window->focusWidget());
 }
 
@@ -1002,10 +1011,8 @@ Form* Form::NextKeyboardOwner() const
         return f != nullptr && f != this && !f->m_releasing && f->m_window->isVisible() && f->m_window->isEnabled() &&
                f->BlockingModal() == nullptr;
     };
-    for (Form* f = OwnerForm(); f != nullptr; f = f->OwnerForm()) {
+    for (Form* f = OwnerForm(); f != nullptr; f = f->OwnerForm())
         if (usable(f)) return f;
-        if (f->OwnerForm() == f) break;
-    }
     if (const QWindow* handle = m_window->windowHandle())
         if (const QWindow* transient = handle->transientParent())
             for (QWidget* top : QApplication::topLevelWidgets())
@@ -1093,7 +1100,7 @@ bool Form::DispatchKey(Control* target, const QKeyEvent& event, bool repeat)
     // that owns it answer there, to their command keys and (Alt strokes
     // belong to the menus: no control takes them as text) to their menu
     // keys.
-    if (MenuOwner() != nullptr && PassShortCutToOwner(targetWidget, event)) return true;
+    if (PassShortCutToOwner(targetWidget, event)) return true;
     if (shift.Has(ssAlt) && !event.text().isEmpty()) {
         PassMenuKeyToOwner(event);
         return true;

@@ -358,23 +358,22 @@ void ProgramFixture::FromRowMenu(int label, int index, Qt::Key accessKey)
 {
     CursorTo(label, index);
     plat::SendMenuKey(Grid());
-    Wait();
-    QWidget* menu = QApplication::activePopupWidget();
-    ASSERT_NE(menu, nullptr) << "the row menu";
-    ASSERT_EQ(menu, static_cast<QWidget*>(Sheet().PopupMenu()->Menu()));
-    QTest::keyClick(menu, accessKey);
-    Wait();
-    CloseMenus();
+    ChooseInOpenMenu(accessKey, true);
 }
 
 void ProgramFixture::FromEditMenu(int label, int index, Qt::Key accessKey)
 {
     CursorTo(label, index);
     QTest::keyClick(Grid().Widget(), Qt::Key_E, Qt::AltModifier);
+    ChooseInOpenMenu(accessKey, false);
+}
+
+void ProgramFixture::ChooseInOpenMenu(Qt::Key accessKey, bool rowMenu)
+{
     Wait();
     QWidget* menu = QApplication::activePopupWidget();
-    ASSERT_NE(menu, nullptr) << "the Edit menu";
-    ASSERT_NE(menu, static_cast<QWidget*>(Sheet().PopupMenu()->Menu()));
+    ASSERT_NE(menu, nullptr) << (rowMenu ? "the row menu" : "the Edit menu");
+    ASSERT_EQ(menu == static_cast<QWidget*>(Sheet().PopupMenu()->Menu()), rowMenu);
     QTest::keyClick(menu, accessKey);
     Wait();
     CloseMenus();

@@ -169,6 +169,9 @@ protected:
     // Puts the cursor on the cell; Alt+E opens the Edit menu of the main
     // window and the item's access key runs it.
     void FromEditMenu(int label, int index, Qt::Key accessKey);
+    // Presses the access key in the menu that is open (the row menu, else
+    // the Edit menu), then closes what stays open.
+    void ChooseInOpenMenu(Qt::Key accessKey, bool rowMenu);
     // Escape closes the menus that a greyed item's key left open.
     void CloseMenus();
 

@@ -849,6 +849,13 @@ TEST(UiForm, TheWindowBeneathIsActivatedWhenTheWindowWithTheKeyboardCloses)
         {"a released pop-up", [](TypeAhead& t) { t.popup->Release(); }},
         {"a hidden pop-up", [](TypeAhead& t) { t.popup->Hide(); }},
         {"a closed window", [](TypeAhead& t) { t.popup->Close(); }},
+        {"released while it kept the window beneath disabled",
+         [](TypeAhead& t) {
+             t.main.SetEnabled(false);
+             t.popup->Release();
+             ProcessMessages();
+             t.main.SetEnabled(true);
+         }},
     };
     for (BorderStyle border : {bsNone, bsSingle}) {
         for (const auto& c : closings) {
@@ -864,22 +871,6 @@ TEST(UiForm, TheWindowBeneathIsActivatedWhenTheWindowWithTheKeyboardCloses)
             ProcessMessages();
             EXPECT_EQ(t.mainEdit->Text(), "z");
         }
-    }
-    {
-        SCOPED_TRACE("a dialog that disabled the window beneath while it was open");
-        TypeAhead t(bsDialog);
-        QueueText(t.main, "+");
-        ProcessMessages();
-        t.main.SetEnabled(false);
-        ActivateFromOutside(*t.popup);
-        t.popup->Release();
-        ProcessMessages();
-        t.main.SetEnabled(true);
-        ProcessMessages();
-        EXPECT_TRUE(t.main.Widget()->isActiveWindow());
-        QueueText(t.main, "z");
-        ProcessMessages();
-        EXPECT_EQ(t.mainEdit->Text(), "z");
     }
     {
         SCOPED_TRACE("the toolkit's own dialog");
