@@ -1,0 +1,172 @@
+// Keys and clicks through a real X server: text typed through XTEST, all at
+// once or by a typist at a steady pace while the program runs, reaches the
+// edit that has the focus exactly; editing keys with modifiers act as they
+// do for a person; a click lands on the control under the pointer. On Xvfb
+// alone and under a window manager alike (with-x.sh).
+#include "platform/ui/Form.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/StdControls.h"
+#include "platform/ui/TestHooks.h"
+#include "tests/support/XTestDrivers.h"
+
+#include <QGuiApplication>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace plat;
+
+namespace {
+
+class RealX : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(QGuiApplication::platformName().toStdString(), "xcb") << "run through tests/realx/with-x.sh";
+        ASSERT_TRUE(XTestAvailable());
+    }
+
+    // An exception of a handler comes out of WaitUntil rather than into a
+    // message box.
+    ScopedDialogScript script;
+};
+
+// A form with two edits, shown; the first has the focus.
+struct TwoEdits {
+    Form form;
+    Edit* first = new Edit(form);
+    Edit* second = new Edit(form);
+
+    TwoEdits()
+    {
+        form.SetCaption("Typing");
+        form.SetClientSize(400, 80);
+        first->SetBounds(8, 8, 380, 24);
+        second->SetBounds(8, 44, 380, 24);
+        form.Show();
+        first->SetFocus();
+    }
+    // The window has the keyboard and the first edit the focus.
+    bool Ready() const { return form.Widget()->isActiveWindow() && first->Focused(); }
+};
+
+// How the keys come: all at once before the program looks (the typist's
+// pace is then meaningless), or from the typist's thread at a pace while
+// the program runs.
+struct Pace {
+    const char* name;
+    bool typist;
+    int msPerKey;
+};
+const Pace Paces[] = {
+    {"all at once", false, 0},
+    {"typist at full speed", true, 0},
+    {"typist at 2 ms a key", true, 2},
+    {"typist at 5 ms a key", true, 5},
+    {"typist at 15 ms a key", true, 15},
+};
+
+// Sends the strokes as the pace says and waits until the program has taken
+// every one of them.
+void TypeAndWait(const XStrokes& strokes, const Pace& pace)
+{
+    KeyArrivals arrivals;
+    XTypist typist;
+    if (pace.typist)
+        typist.Type(strokes, pace.msPerKey);
+    else
+        XType(strokes);
+    const int count = static_cast<int>(strokes.Count());
+    ASSERT_TRUE(WaitUntil([&] { return typist.Done() && arrivals.Count() >= count; }))
+        << arrivals.Count() << " of " << count << " keys arrived";
+    typist.Join();
+    EXPECT_EQ(arrivals.Count(), count);
+}
+
+} // namespace
+
+TEST_F(RealX, KeysTypedAtFullSpeedReachTheFocusedField)
+{
+    // Capitals and every shifted symbol of the keyboard: Shift goes down
+    // and up around each of them and nowhere else.
+    const std::string text = "Hello, World! 0123456789 ~!@#$%^&*()_+{}|:\"<>? abc-=[]\\;',./` XYZ";
+    for (const Pace& pace : Paces) {
+        SCOPED_TRACE(pace.name);
+        TwoEdits f;
+        ASSERT_TRUE(WaitUntil([&] { return f.Ready(); })) << "the form never became active";
+        TypeAndWait(XStrokes().Text(text), pace);
+        EXPECT_EQ(f.first->Text(), text);
+        EXPECT_EQ(f.second->Text(), "");
+    }
+}
+
+TEST_F(RealX, EditingKeysWithModifiersActOnTheFocusedField)
+{
+    const XStrokes strokes = XStrokes()
+                                 .Text("bc")
+                                 .Key(VK_HOME)
+                                 .Text("a")
+                                 .Key(VK_END)
+                                 .Text("d")
+                                 .Key(VK_LEFT)
+                                 .Key(VK_BACK) // "ab|d"
+                                 .Key(VK_HOME, ssShift)
+                                 .Text("X") // replaces the selection "ab"
+                                 .Key('Z', ssShift)
+                                 .Key('Q')
+                                 .Key(VK_TAB) // on to the second edit
+                                 .Text("1")
+                                 .Key(VK_TAB, ssShift)
+                                 .Key(VK_END)
+                                 .Text("!");
+    for (const Pace& pace : Paces) {
+        SCOPED_TRACE(pace.name);
+        TwoEdits f;
+        ASSERT_TRUE(WaitUntil([&] { return f.Ready(); })) << "the form never became active";
+        TypeAndWait(strokes, pace);
+        EXPECT_EQ(f.first->Text(), "XZqd!");
+        EXPECT_EQ(f.second->Text(), "1");
+    }
+}
+
+TEST_F(RealX, AClickRunsTheHandlerOfTheButtonUnderThePointer)
+{
+    Form form;
+    form.SetCaption("Buttons");
+    form.SetClientSize(240, 60);
+    Button* buttons[2] = {new Button(form), new Button(form)};
+    int clicks[2] = {0, 0};
+    for (int i = 0; i < 2; ++i) {
+        buttons[i]->SetCaption(i == 0 ? "One" : "Two");
+        buttons[i]->SetBounds(8 + 120 * i, 16, 100, 28);
+        buttons[i]->OnClick = [&clicks, i] { ++clicks[i]; };
+    }
+    form.Show();
+    ASSERT_TRUE(WaitUntil([&] { return form.Widget()->isActiveWindow(); })) << "the form never became active";
+    for (int target : {1, 0, 1}) {
+        SCOPED_TRACE(target);
+        const int before[2] = {clicks[0], clicks[1]};
+        ASSERT_TRUE(XPointAt(*buttons[target], 50, 14)) << "the pointer never reached the button";
+        XClick();
+        ASSERT_TRUE(WaitUntil([&] { return clicks[target] == before[target] + 1; }));
+        EXPECT_EQ(clicks[1 - target], before[1 - target]);
+    }
+}
+
+TEST_F(RealX, KeysFollowTheFocusAClickMoves)
+{
+    TwoEdits f;
+    ASSERT_TRUE(WaitUntil([&] { return f.Ready(); })) << "the form never became active";
+    ASSERT_TRUE(XPointAt(*f.second, 20, 12)) << "the pointer never reached the edit";
+    XClick();
+    // Under a window manager the click reaches the program only once the
+    // manager has let it through (it holds presses on windows to raise and
+    // focus them), while keys pass at once: a key typed before then would
+    // go where the focus was.
+    ASSERT_TRUE(WaitUntil([&] { return f.second->Focused(); })) << "the click never arrived";
+    TypeAndWait(XStrokes().Text("after the click"), Paces[0]);
+    EXPECT_EQ(f.second->Text(), "after the click");
+    EXPECT_EQ(f.first->Text(), "");
+}

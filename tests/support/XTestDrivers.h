@@ -1,0 +1,142 @@
+#pragma once
+// Drivers for tests on a real X server (tests/realx/with-x.sh starts one):
+// keys and mouse events sent through the server's XTEST extension, as a
+// person's keyboard and mouse send them. They go through the server's
+// keyboard mapping and focus: a key reaches whichever window has the X
+// input focus when the server takes it, a click whichever window lies under
+// the pointer. The drivers talk to the server on connections of their own;
+// the program keeps its own.
+//
+// The program sees what was sent only while it processes its events, which
+// WaitUntil does until a condition holds. No test decides anything by
+// time; WaitUntil's time-out only keeps a fault from hanging the run.
+#include "platform/base/ShiftState.h"
+#include "platform/ui/Control.h"
+
+#include <atomic>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+class QObject;
+
+namespace plat {
+
+// Whether DISPLAY names a server that can be reached and offers XTEST.
+bool XTestAvailable();
+
+// A sequence of key strokes, built by chaining:
+//   XStrokes().Text("ab").Key(VK_HOME).Key(VK_END, ssShift)
+class XStrokes {
+public:
+    // A stroke for each character of the text, with Shift where the
+    // keyboard needs it for that character (capitals, shifted symbols);
+    // "\r" is Enter, "\x1b" Esc, "\t" Tab, "\b" Backspace. Only characters
+    // of the keyboard (printable ASCII) can be typed: others throw
+    // std::invalid_argument.
+    XStrokes& Text(const std::string& text);
+    // One stroke of a virtual key (Keys.h: letters, digits, Enter, Esc,
+    // Tab, Backspace, Space, the arrows and the keys above them, F1 to F12)
+    // with the modifier keys of `shift` (ssShift, ssCtrl, ssAlt) held;
+    // others throw std::invalid_argument.
+    XStrokes& Key(int virtualKey, ShiftState shift = {});
+
+    size_t Count() const { return m_strokes.size(); }
+
+    struct Stroke {
+        unsigned long keysym = 0;
+        // Modifiers held; for a typed character Shift is added when the
+        // keyboard needs it.
+        ShiftState shift;
+        bool typed = false;
+    };
+    const std::vector<Stroke>& Strokes() const { return m_strokes; }
+
+private:
+    std::vector<Stroke> m_strokes;
+};
+
+// Sends the strokes (each a press and release, with its modifiers pressed
+// before and released after). With msPerKey 0 they all go at once and the
+// call returns without processing the program's events: the keys wait in
+// the server for the program to take them. With msPerKey above 0 they are
+// typed at that pace on the typist's thread (XTypist) while the program
+// processes its events, and the call returns once the last was sent.
+void XType(const XStrokes& strokes, int msPerKey = 0);
+void XTypeText(const std::string& text, int msPerKey = 0);
+void XPressKey(int virtualKey, ShiftState shift = {}, int msPerKey = 0);
+
+// A typist on a thread of its own with a connection of its own, so that the
+// program (on the test's thread) runs while the keys come:
+//   XTypist typist;
+//   typist.Type(XStrokes().Text("abc\r"), 5);
+//   ASSERT_TRUE(WaitUntil([&] { return typist.Done() && ...; }));
+// The pace is the typist's own (a pause between strokes on its thread);
+// the test waits by condition. One sequence at a time: Type joins the one
+// before. The destructor joins, and fails the test when the typist failed
+// and nobody asked (Join).
+class XTypist {
+public:
+    XTypist() = default;
+    ~XTypist();
+    XTypist(const XTypist&) = delete;
+    XTypist& operator=(const XTypist&) = delete;
+
+    void Type(const XStrokes& strokes, int msPerKey);
+    // The last stroke has reached the server.
+    bool Done() const { return m_done; }
+    // Waits for the thread (without processing the program's events) and
+    // rethrows what failed on it.
+    void Join();
+
+private:
+    std::thread m_thread;
+    std::atomic<bool> m_done{true};
+    std::exception_ptr m_error;
+};
+
+// Counts the key strokes that reach the program's windows from the window
+// system from its construction on: the release of each key but Shift,
+// Ctrl and Alt. Once it has counted every stroke typed, the program has
+// taken them all:
+//   KeyArrivals arrivals;
+//   XTypeText("abc");
+//   ASSERT_TRUE(WaitUntil([&] { return arrivals.Count() == 3; }));
+class KeyArrivals {
+public:
+    KeyArrivals();
+    ~KeyArrivals();
+    KeyArrivals(const KeyArrivals&) = delete;
+    KeyArrivals& operator=(const KeyArrivals&) = delete;
+    int Count() const;
+
+private:
+    std::unique_ptr<QObject> m_filter;
+};
+
+// The mouse, in desktop coordinates. The buttons pressed stay down until
+// released.
+void XMovePointer(int x, int y);
+void XMouseButton(MouseButton button, bool down);
+// Moves the pointer onto a point of a control (client coordinates) and
+// waits until the control has seen it come; false when it has not within
+// the time-out (the point lies outside the control or under another
+// window).
+bool XPointAt(Control& control, int x, int y, int timeoutMs = 20000);
+// A press and release where the pointer is. Two clicks at one place in
+// quick succession are a double click, as they are for a person. Under a
+// window manager a press on a window may reach the program only after
+// keys sent later (the manager holds it while it raises and focuses the
+// window): wait for what the click does before typing on.
+void XClick(MouseButton button = mbLeft);
+
+// Processes the program's events until the condition holds or the time-out
+// passes, and returns the condition. Everything the drivers sent before
+// has reached the server first. An exception kept from a handler of the
+// window layer (RethrowKeptException) comes out of the call.
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 20000);
+
+} // namespace plat
