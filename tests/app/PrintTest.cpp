@@ -7,8 +7,11 @@
 #include "tests/app/FullImage.h"
 
 #include "core/CellNames.h"
+#include "core/EventIds.h"
 #include "core/cmcCellObj.h"
+#include "core/cmcEvMan.h"
 #include "core/cmcGTex.h"
+#include "model/ImageBytes.h"
 #include "model/TableAccess.h"
 #include "model/datCh.h"
 #include "model/indEnviron.h"
@@ -40,6 +43,7 @@
 #include <QPrinter>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -240,6 +244,21 @@ protected:
         EXPECT_TRUE(split.empty()) << ::testing::PrintToString(split);
         EXPECT_TRUE(crossed.empty()) << ::testing::PrintToString(crossed);
     }
+
+    // ---- the multisite Sites list (defined beside its tests) ----
+    // Gives every site an ID and a system code of five digits, the first
+    // site kFirstSiteId and kFirstSystemCode, the next one more each.
+    void FillSites();
+    // The system's code, which a site's code is marked against.
+    void SetSystemCode(int code);
+    // Prints the sheets into the PDF file of the name (in the user's folder)
+    // on the paper, at the print dialog's resolution; returns its path.
+    std::string PrintIntoPdf(const std::string& name, plat::PaperSize paper, const std::vector<std::string>& specs);
+    // The first site's code, marked, printed on the paper, shows whole with
+    // its mark beside it on its line, not over its digits. The mark is what
+    // the code's line gains against a print in which the system's code is
+    // the first site's (which unmarks it). Leaves every site marked.
+    void ExpectTheFirstSiteCodeBesideItsMark(plat::PaperSize paper, const std::string& name);
 
     plat::TestPrinterService service;
     plat::ScopedPrinterService scoped;
@@ -1246,32 +1265,52 @@ struct PdfWord {
     std::string text;
 };
 
-// The words of each page of a PDF file (pdftotext writes them into the
-// given file on the way).
-std::vector<std::vector<PdfWord>> ReadPdfWords(const std::string& pdf, const std::string& html)
+// A page of a PDF file: its size in points and its words.
+struct PdfPage {
+    double width = 0;
+    double height = 0;
+    std::vector<PdfWord> words;
+};
+
+// The pages of a PDF file (pdftotext writes them into the given file on the
+// way).
+std::vector<PdfPage> ReadPdfPages(const std::string& pdf, const std::string& html)
 {
-    std::vector<std::vector<PdfWord>> pages;
+    std::vector<PdfPage> pages;
     if (std::system(("pdftotext -bbox '" + pdf + "' '" + html + "'").c_str()) != 0) return pages;
     std::ifstream in(html);
     std::stringstream content;
     content << in.rdbuf();
     const std::string text = content.str();
-    const std::regex word(
-        R"re(<page |<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
-    for (auto m = std::sregex_iterator(text.begin(), text.end(), word); m != std::sregex_iterator(); ++m) {
-        if ((*m)[1].length() == 0) {
-            pages.emplace_back();
+    const std::regex item(R"re(<page width="([0-9.]+)" height="([0-9.]+)">|<word )re"
+                          R"re(xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
+    for (auto m = std::sregex_iterator(text.begin(), text.end(), item); m != std::sregex_iterator(); ++m) {
+        if ((*m)[1].matched) {
+            pages.push_back({std::stod((*m)[1]), std::stod((*m)[2]), {}});
             continue;
         }
         if (pages.empty()) continue;
-        std::string w = (*m)[5].str();
+        std::string w = (*m)[7].str();
         for (const auto& [entity, c] : {std::pair<std::string, std::string>{"&lt;", "<"}, {"&gt;", ">"},
                                         {"&quot;", "\""}, {"&apos;", "'"}, {"&#39;", "'"}, {"&amp;", "&"}})
             for (size_t at = w.find(entity); at != std::string::npos; at = w.find(entity, at + c.size()))
                 w.replace(at, entity.size(), c);
-        pages.back().push_back({std::stod((*m)[1]), std::stod((*m)[2]), std::stod((*m)[3]), std::stod((*m)[4]), w});
+        pages.back().words.push_back(
+            {std::stod((*m)[3]), std::stod((*m)[4]), std::stod((*m)[5]), std::stod((*m)[6]), w});
     }
     return pages;
+}
+
+// A page of a PDF file (0 the first) rendered to a picture at the given
+// resolution; pdftoppm writes it into a file beside the PDF file on the way.
+QImage RenderPdfPage(const std::string& pdf, size_t page, int pixelsPerInch)
+{
+    const std::string stem = pdf + "-page";
+    const std::string n = std::to_string(page + 1);
+    const std::string command = "pdftoppm -r " + std::to_string(pixelsPerInch) + " -png -f " + n + " -l " + n +
+                                " -singlefile '" + pdf + "' '" + stem + "'";
+    if (std::system(command.c_str()) != 0) return QImage();
+    return QImage(QString::fromStdString(stem + ".png")).convertToFormat(QImage::Format_RGB32);
 }
 
 // The resolution of the printer the print dialog sets up (printing into a
@@ -1325,12 +1364,12 @@ TEST_F(Printing, EveryPageOfAFullRadioPrintsAtAReadableSize)
         }
         Main().SetListPrinting(false);
         ASSERT_FALSE(Printer().PrintingAll());
-        const std::vector<std::vector<PdfWord>> pages = ReadPdfWords(pdf, user.File("full.html"));
+        const std::vector<PdfPage> pages = ReadPdfPages(pdf, user.File("full.html"));
         int count = 0;
         std::vector<std::string> small;
         std::vector<std::string> large;
         for (size_t p = 0; p < pages.size(); ++p)
-            for (const PdfWord& w : pages[p]) {
+            for (const PdfWord& w : pages[p].words) {
                 ++count;
                 const double height = w.yMax - w.yMin;
                 const std::string word =
@@ -1402,22 +1441,15 @@ TEST_F(Printing, TheTextsOfARowPrintOnAPageWithItsValues)
     }
 }
 
-// The multisite Sites list of a full radio, with site IDs and system codes
-// of their widest, and the multisite settings, printed into PDF files at the
-// print dialog's resolution and the default printer font, on A4 and on
-// Letter: each table keeps to one page width. Each site's system code prints
-// on its row, beside the site's ID (not under the number column that a
-// second page would repeat), at the printer font's size; the settings'
-// three monitor patterns head one line.
-TEST_F(Printing, TheMultisiteSitesAndSettingsPrintOnOnePageWidthOnA4AndLetter)
+// ---- The multisite Sites list ----
+
+constexpr int kSiteKind = 30;
+constexpr int kFirstSiteId = 101;
+constexpr int kFirstSystemCode = 30001;
+constexpr int kSystemCodeAt = 303624; // the system's code, 16 bits
+
+void Printing::FillSites()
 {
-    if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) GTEST_SKIP() << "pdftotext is missing";
-    constexpr int kSiteKind = 30;
-    constexpr int kFirstSiteId = 101;
-    constexpr int kFirstSystemCode = 30001;
-    constexpr int kPatterns = 3;
-    const int ppi = PrintDialogPixelsPerInch();
-    StartModel(indMain::ModelTypeLmr, true, true);
     datCh site(&Main().CurrentImage());
     for (int s = 0; s < WorkTables::Sites; ++s) {
         site.Unpack(kSiteKind, s);
@@ -1425,26 +1457,110 @@ TEST_F(Printing, TheMultisiteSitesAndSettingsPrintOnOnePageWidthOnA4AndLetter)
         site.SystemCode = uint32_t(kFirstSystemCode + s);
         site.Pack(kSiteKind, s);
     }
-    using NamedPaper = std::pair<plat::PaperSize, const char*>;
-    const NamedPaper papers[] = {{plat::PaperSize::A4, "A4"}, {plat::PaperSize::Letter, "Letter"}};
-    for (const auto& [paper, name] : papers) {
-        SCOPED_TRACE(name);
-        const std::string pdf = user.File("multisite.pdf");
-        {
-            plat::PdfPrinterService pdfService(pdf, ppi, paper);
-            plat::ScopedPrinterService scopedPdf(pdfService);
-            Printer().ClearList();
-            Printer().AddSheet(indMain::SiteListSpec);
-            Printer().AddSheet("GI_Sheet_Multisite_Settings");
-            RunPrint([&] { Printer().Print(true, Main().CurrentSheet()); }, PressPrint);
-        }
-        Main().SetListPrinting(false);
-        const std::vector<std::vector<PdfWord>> pages = ReadPdfWords(pdf, user.File("multisite.html"));
+}
+
+void Printing::SetSystemCode(int code) { ImageBytes(&Main().CurrentImage()).SetU16(kSystemCodeAt, uint32_t(code)); }
+
+std::string Printing::PrintIntoPdf(const std::string& name, plat::PaperSize paper,
+                                   const std::vector<std::string>& specs)
+{
+    const std::string pdf = user.File(name + ".pdf");
+    {
+        plat::PdfPrinterService pdfService(pdf, PrintDialogPixelsPerInch(), paper);
+        plat::ScopedPrinterService scopedPdf(pdfService);
+        Printer().ClearList();
+        for (const std::string& spec : specs) Printer().AddSheet(spec);
+        RunPrint([&] { Printer().Print(true, Main().CurrentSheet()); }, PressPrint);
+    }
+    Main().SetListPrinting(false);
+    return pdf;
+}
+
+void Printing::ExpectTheFirstSiteCodeBesideItsMark(plat::PaperSize paper, const std::string& name)
+{
+    constexpr int kRenderPpi = 300;
+    SetSystemCode(kFirstSystemCode - 1);
+    const std::string markedPdf = PrintIntoPdf(name + "-marked", paper, {indMain::SiteListSpec});
+    SetSystemCode(kFirstSystemCode);
+    const std::string unmarkedPdf = PrintIntoPdf(name + "-unmarked", paper, {indMain::SiteListSpec});
+    SetSystemCode(kFirstSystemCode - 1);
+
+    const std::vector<PdfPage> pages = ReadPdfPages(markedPdf, user.File(name + "-marked.html"));
+    const std::string codeText = std::to_string(kFirstSystemCode);
+    size_t page = 0;
+    const PdfWord* code = nullptr;
+    for (; page < pages.size() && code == nullptr; ++page)
+        for (const PdfWord& w : pages[page].words)
+            if (w.text == codeText) {
+                code = &w;
+                break;
+            }
+    ASSERT_NE(code, nullptr) << "the first site's code does not print whole";
+    const QImage marked = RenderPdfPage(markedPdf, page - 1, kRenderPpi);
+    const QImage unmarked = RenderPdfPage(unmarkedPdf, page - 1, kRenderPpi);
+    ASSERT_FALSE(marked.isNull());
+    ASSERT_EQ(marked.size(), unmarked.size());
+
+    // The code's box in pixels, and the band of its line with a line's
+    // height above and below it: what differs there is the mark.
+    const double px = kRenderPpi / 72.0;
+    const QRect text(QPoint(int(std::floor(code->xMin * px)), int(std::floor(code->yMin * px))),
+                     QPoint(int(std::ceil(code->xMax * px)) - 1, int(std::ceil(code->yMax * px)) - 1));
+    const QRect band = QRect(0, text.top() - text.height(), marked.width(), 3 * text.height()) & marked.rect();
+    QRect mark;
+    for (int y = band.top(); y <= band.bottom(); ++y)
+        for (int x = band.left(); x <= band.right(); ++x)
+            if (std::abs(qGray(marked.pixel(x, y)) - qGray(unmarked.pixel(x, y))) > 64) mark |= QRect(x, y, 1, 1);
+    const bool offItsLine = mark.top() > text.bottom() || mark.bottom() < text.top();
+    // The edge of the mark may shade a pixel of the code's box.
+    const bool overTheCode = mark.intersects(text.adjusted(1, 0, -1, 0));
+    if (mark.isEmpty() || offItsLine || overTheCode) SavePicture(marked.copy(band), name + "-mark.png");
+    ASSERT_FALSE(mark.isEmpty()) << "the first site's code prints without its mark";
+    EXPECT_FALSE(offItsLine) << "the mark is off the code's line";
+    EXPECT_FALSE(overTheCode) << "the mark prints over the code: the code from x " << text.left() << " to "
+                              << text.right() << ", the mark from x " << mark.left() << " to " << mark.right()
+                              << " (" << kRenderPpi << " ppi)";
+}
+
+// The multisite Sites list of a full radio, with site IDs and system codes
+// of their widest, and the multisite settings, printed into PDF files at the
+// print dialog's resolution and the default printer font, on A4 and on
+// Letter: every page is of the paper asked for, and each table keeps to one
+// page width. Each site's system code prints on its row, beside the site's
+// ID (not under the number column that a second page would repeat), at the
+// printer font's size; the settings' three monitor patterns head one line.
+// No site has the system's code, so every site's code is marked: a marked
+// code prints whole with its mark beside it.
+TEST_F(Printing, TheMultisiteSitesAndSettingsPrintOnOnePageWidthOnA4AndLetter)
+{
+    if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) GTEST_SKIP() << "pdftotext is missing";
+    if (std::system("command -v pdftoppm >/dev/null 2>&1") != 0) GTEST_SKIP() << "pdftoppm is missing";
+    constexpr int kPatterns = 3;
+    constexpr double kPointsPerMm = 72 / 25.4;
+    StartModel(indMain::ModelTypeLmr, true, true);
+    FillSites();
+    SetSystemCode(kFirstSystemCode - 1);
+    struct Paper {
+        plat::PaperSize size;
+        const char* name;
+        double width, height; // points
+    };
+    const Paper papers[] = {{plat::PaperSize::A4, "A4", 210 * kPointsPerMm, 297 * kPointsPerMm},
+                            {plat::PaperSize::Letter, "Letter", 8.5 * 72, 11 * 72}};
+    for (const Paper& paper : papers) {
+        SCOPED_TRACE(paper.name);
+        const std::string pdf =
+            PrintIntoPdf("multisite", paper.size, {indMain::SiteListSpec, "GI_Sheet_Multisite_Settings"});
+        const std::vector<PdfPage> pages = ReadPdfPages(pdf, user.File("multisite.html"));
         ASSERT_FALSE(pages.empty());
+        for (size_t p = 0; p < pages.size(); ++p) {
+            EXPECT_NEAR(pages[p].width, paper.width, 1.0) << "page " << p + 1;
+            EXPECT_NEAR(pages[p].height, paper.height, 1.0) << "page " << p + 1;
+        }
         // The first of the words with the text, and its page.
         const auto find = [&](const std::string& text, size_t& page) -> const PdfWord* {
             for (page = 0; page < pages.size(); ++page)
-                for (const PdfWord& w : pages[page])
+                for (const PdfWord& w : pages[page].words)
                     if (w.text == text) return &w;
             return nullptr;
         };
@@ -1470,9 +1586,71 @@ TEST_F(Printing, TheMultisiteSitesAndSettingsPrintOnOnePageWidthOnA4AndLetter)
         const auto onItsLine = [&](const PdfWord& w) {
             return w.text == "Pattern" && std::abs(w.yMin - pattern->yMin) <= 1.0;
         };
-        EXPECT_EQ(std::count_if(pages[patternPage].begin(), pages[patternPage].end(), onItsLine), kPatterns)
+        EXPECT_EQ(std::count_if(pages[patternPage].words.begin(), pages[patternPage].words.end(), onItsLine),
+                  kPatterns)
             << "the monitor patterns are cut between pages";
+
+        ExpectTheFirstSiteCodeBesideItsMark(paper.size, std::string("multisite-") + paper.name);
     }
+}
+
+// The Sites list's language file section with the system code column headed
+// by a word narrower than the codes under it.
+std::vector<std::string> SiteListUnderANarrowHeading()
+{
+    const std::string key = "#GI_Sheet_Multisite_SiteList_Cells";
+    std::istringstream file(qmtest::ReadFile(apptest::ProgramDir() + "QM7148HE.OVL"));
+    std::vector<std::string> section;
+    bool in = false;
+    for (std::string line; std::getline(file, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (in && !line.empty() && line[0] == '#') break;
+        if (in) section.push_back(line);
+        in = in || line == key;
+    }
+    const auto cells = [](const std::string& row) {
+        std::vector<std::string> out;
+        std::stringstream stream(row);
+        for (std::string cell; std::getline(stream, cell, '|');) out.push_back(cell);
+        return out;
+    };
+    // The head row, and the loop's row that holds the codes.
+    if (section.empty()) return {};
+    std::vector<std::string> head = cells(section.front());
+    const auto row = std::find_if(section.begin(), section.end(), [](const std::string& line) {
+        return line.find("CL_Multisite_SiteList_SystemCode") != std::string::npos;
+    });
+    if (row == section.end()) return {};
+    const std::vector<std::string> values = cells(*row);
+    const auto column = std::find_if(values.begin(), values.end(), [](const std::string& cell) {
+        return cell.find("CL_Multisite_SiteList_SystemCode") != std::string::npos;
+    });
+    const size_t col = size_t(column - values.begin());
+    if (col >= head.size()) return {};
+    head[col] = head[col].substr(0, head[col].rfind('}') + 1) + "Code";
+    std::string joined;
+    for (const std::string& cell : head) joined += (joined.empty() ? "" : "|") + cell;
+    section.front() = joined;
+    section.insert(section.begin(), key);
+    section.push_back("#");
+    return section;
+}
+
+// A site's code keeps room for its mark of its own: under a heading narrower
+// than the codes (a shorter word, another language), a marked code still
+// prints whole with its mark beside it.
+TEST_F(Printing, AMarkedSiteCodePrintsBesideItsMarkUnderANarrowHeading)
+{
+    if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) GTEST_SKIP() << "pdftotext is missing";
+    if (std::system("command -v pdftoppm >/dev/null 2>&1") != 0) GTEST_SKIP() << "pdftoppm is missing";
+    const std::vector<std::string> standIn = SiteListUnderANarrowHeading();
+    ASSERT_FALSE(standIn.empty()) << "the Sites list has no system code column";
+    Start(true, apptest::MakeProgramFolder(user, standIn));
+    ASSERT_EQ(Environ().ModelType, indMain::ModelTypeLmr);
+    apptest::FillFullImage(indMain::ModelTypeLmr);
+    g_EvMan->Send(ev::DataReplaced, 0, 0);
+    FillSites();
+    ExpectTheFirstSiteCodeBesideItsMark(plat::PaperSize::A4, "narrow-heading");
 }
 
 // Pages that show only part of a span (a group heading over columns, the
