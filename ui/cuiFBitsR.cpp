@@ -7,6 +7,7 @@
 #include "platform/base/Canvas.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/StdControls.h"
 #include "ui/cuiFlector.h"
 #include "ui/cuiGrid.h"
@@ -190,6 +191,14 @@ void cuiFBitsR::Build(const cmcCellCapsule& origin, const std::string& sheetKey)
     m_window->OnClose = [this] { OnFormClose(); };
     m_window->OnDestroy = [this] { OnFormDestroy(); };
     m_window->OnDeactivate = [this] { OnFormDeactivate(); };
+    m_window->OnKeyDown = [this](int& key, plat::ShiftState) {
+        if (key != plat::VK_F1) return;
+        // The bits go in as on a command, and the help of the edited cell
+        // (not of the bits' own list) opens.
+        key = 0;
+        OnFormDeactivate();
+        ShowHelpOfCell(m_engine, *m_origin);
+    };
     m_window->Show();
     if (cuiGrid* grid = m_sheet->Grid(); grid != nullptr && grid->Enabled()) grid->SetFocus();
     m_events = cmcEvSubscription(MemberEventHandler<&cuiFBitsR::OnEvent>(this));

@@ -278,6 +278,14 @@ void cuiFText::OnMemoKeyPress(char32_t& ch)
 
 void cuiFText::OnWindowKeyDown(int& key, plat::ShiftState)
 {
+    if (key == plat::VK_F1) {
+        // The text goes in as on a command, and the help of the edited cell
+        // opens.
+        key = 0;
+        CommitText();
+        ShowHelpOfCell(m_engine, *m_origin);
+        return;
+    }
     // Esc in the character table hands the focus back to the text field
     // before the Cancel button can take it.
     if (key == plat::VK_ESCAPE && m_sheet != nullptr && m_sheet->Grid()->Focused()) {

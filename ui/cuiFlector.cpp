@@ -1,5 +1,6 @@
 #include "ui/cuiFlector.h"
 
+#include "core/CellNames.h"
 #include "core/EventIds.h"
 #include "core/TextFunctions.h"
 #include "cells/indActiveCell.h"
@@ -39,8 +40,10 @@ cuiFlector::cuiFlector(const cmcCellCapsule& origin, int focusLabel, int focusIn
 
 cuiFlector::cuiFlector(const cmcCellCapsule& origin, int focusLabel, int focusIndex, cmcGTex* texts,
                        const std::string& key, const SheetMaker& makeSheet)
-    : m_owner(origin.Owner), m_texts(texts), m_key(key), m_images(origin.Images)
+    : m_owner(origin.Owner), m_texts(texts), m_key(key), m_images(origin.Images),
+      m_origin(std::make_unique<cmcCellCapsule>())
 {
+    m_origin->Assign(origin);
     cuiOpenWindows<cuiFlector>::Add(this);
     Build(origin, focusLabel, focusIndex, makeSheet);
 }
@@ -64,8 +67,7 @@ void cuiFlector::Build(const cmcCellCapsule& origin, int focusLabel, int focusIn
     m_window->SetKeyPreview(true);
 
     m_sheet = makeSheet(m_window, origin, focusLabel, focusIndex, m_texts, m_key, m_images);
-    // A pick hides the list, which takes its activation away; it closes at
-    // the pick also where the window system does not report that.
+    // A pick closes the list.
     m_sheet->SetCellHandler([this](cmcCellCapsule* capsule, int notify) {
         const CellExecResult result = m_engine.Exec(capsule, notify);
         if (capsule->Phase == cpPicked) m_window->Release();
@@ -116,6 +118,14 @@ void cuiFlector::OnFormDeactivate() { m_window->Release(); }
 
 void cuiFlector::OnFormKeyDown(int& key, plat::ShiftState)
 {
+    if (key == plat::VK_F1) {
+        // The list closes without a pick, and the help of the cell it picks
+        // for opens.
+        key = 0;
+        m_window->Release();
+        ShowHelpOfCell(m_engine, *m_origin);
+        return;
+    }
     if (key != plat::VK_ESCAPE) return;
     m_window->SetModalResult(plat::mrCancel);
     m_window->Release();
@@ -146,6 +156,17 @@ plat::Point PopupPositionAtCell(const plat::Rect& cell, int width, int height, c
         if (low && width < cell.left - workArea.left) left = cell.left - width;
     }
     return {left, top};
+}
+
+void ShowHelpOfCell(indActiveCell& engine, const cmcCellCapsule& origin)
+{
+    cmcCellCapsule help;
+    help.Assign(origin);
+    help.Parent = nullptr;
+    help.Phase = 0;
+    help.Key = 0;
+    help.Command = CL_PMenu_Help;
+    engine.Exec(&help, 0);
 }
 
 void PlacePopupAtCell(const cmcCellCapsule& capsule, plat::PlacedControl& window)

@@ -73,6 +73,7 @@ private:
     cmcGTex* m_texts;
     std::string m_key;
     plat::ImageList* m_images;
+    std::unique_ptr<cmcCellCapsule> m_origin; // the cell the list picks for
     plat::Form* m_window = nullptr;
     std::unique_ptr<cuiSheet> m_sheet;
     indActiveCell m_engine;
@@ -93,3 +94,7 @@ plat::Point PopupPositionAtCell(const plat::Rect& cell, int width, int height, c
 // Without a cell rectangle or owner the window is only kept in the work
 // area.
 void PlacePopupAtCell(const cmcCellCapsule& capsule, plat::PlacedControl& window);
+
+// Opens the help of the cell that a pop-up edits or picks for (F1 typed into
+// the pop-up), as the row menu's Help does on that cell.
+void ShowHelpOfCell(indActiveCell& engine, const cmcCellCapsule& origin);

@@ -142,6 +142,10 @@ void cuiMain::InstallFormHandlers(plat::Form& form)
     form.OnResize = [this, &form] {
         if (!m_treeWidthSet) FitTreePanel(form);
     };
+    // Every command of the main window (menus, row menus, tool bar and
+    // their keys) runs on what the open editors hold: they commit and close
+    // first.
+    form.OnBeforeCommand = [this] { ClosePopups(); };
     if (plat::Application* app = plat::Application::Instance()) {
         app->OnActivate = [this] { OnAppActivate(); };
         app->OnDeactivate = [this] { OnAppDeactivate(); };

@@ -559,7 +559,10 @@ void cuiSheet::OnEditorKeyDown(int& key, plat::ShiftState shift)
         break;
     }
     case plat::VK_PRIOR:
-    case plat::VK_NEXT: {
+    case plat::VK_NEXT:
+    case plat::VK_F1: {
+        // What was typed goes in, and the key acts on the cell (F1: its
+        // help).
         const std::shared_ptr<bool> alive = m_alive;
         CommitInlineEditor();
         if (!*alive) return;

@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 
 namespace plat {
 
@@ -175,7 +176,11 @@ void ReportFocusChange(Control& control, const QFocusEvent& event)
     // when a window is first activated does enter.)
     static const char* const kKeptFocus = "plat_kept_focus";
     QWidget* window = control.Widget()->window();
-    const bool passing = event.reason() == Qt::ActiveWindowFocusReason || event.reason() == Qt::PopupFocusReason;
+    // So does a pop-up (a menu, or a pop-up editor that focuses a control of
+    // its own) that opens over the window and closes again.
+    const bool toPopup = event.type() == QEvent::FocusOut && FocusGoesToPopup(control.Widget());
+    const bool passing =
+        toPopup || event.reason() == Qt::ActiveWindowFocusReason || event.reason() == Qt::PopupFocusReason;
     if (event.type() == QEvent::FocusOut) {
         if (passing) {
             window->setProperty(kKeptFocus, QVariant::fromValue(static_cast<void*>(&control)));
@@ -189,6 +194,12 @@ void ReportFocusChange(Control& control, const QFocusEvent& event)
     window->setProperty(kKeptFocus, QVariant());
     if (passing && kept.isValid() && kept.value<void*>() == &control) return;
     if (control.OnEnter) control.OnEnter();
+}
+
+bool FocusGoesToPopup(const QWidget* widget)
+{
+    const QWidget* next = QApplication::focusWidget();
+    return next != nullptr && next->window() != widget->window() && next->window()->windowType() == Qt::Popup;
 }
 
 void BindWidget(QWidget* widget, Control* control)
@@ -252,8 +263,16 @@ Control::~Control()
         if (m_align != alNone) m_parent->Realign();
     }
     // The widget's last events (a lost focus) no longer reach this control.
-    m_widget->setProperty(kControlProperty, QVariant());
+    if (m_widget != nullptr) m_widget->setProperty(kControlProperty, QVariant());
     delete m_widget;
+}
+
+QWidget* Control::TakeWidget()
+{
+    QWidget* widget = std::exchange(m_widget, nullptr);
+    widget->setProperty(kControlProperty, QVariant());
+    widget->removeEventFilter(Router());
+    return widget;
 }
 
 Form* Control::ParentForm() const

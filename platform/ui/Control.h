@@ -154,8 +154,7 @@ public:
     std::function<void()> OnEnter;
     std::function<void()> OnExit;
     // The keyboard is about to go from the control to the menus (a menu key:
-    // Alt with the letter of a menu of the bar), or a command of its window
-    // is about to run (Form::LetGoForCommand): the control lets go of it
+    // Alt with the letter of a menu of the bar): the control lets go of it
     // first (an open in-place editor commits or cancels as it does on
     // leaving).
     std::function<void()> OnLetGo;
@@ -193,6 +192,9 @@ protected:
     // Whether Enter typed into the control belongs to it (a memo) rather
     // than to the form's default button.
     virtual bool WantsReturn() const { return false; }
+    // The control lets go of its widget, which is the caller's from then
+    // on (a form whose window stays a moment after it, Form.h).
+    QWidget* TakeWidget();
     // Places the widget (layout and setters).
     virtual void ApplyGeometry(int left, int top, int width, int height);
 

@@ -127,7 +127,7 @@ protected:
     // The focus that the menu bar borrows while it is worked from the
     // keyboard (Alt with a letter) comes back to the grid when the menu
     // closes: for the program the grid keeps it meanwhile, as it does while
-    // a pop-up menu is open. Only when the focus then moves on elsewhere
+    // a pop-up menu or a pop-up editor is open. Only when the focus then moves on elsewhere
     // from the menu bar has the grid lost it.
     void focusInEvent(QFocusEvent* event) override
     {
@@ -146,7 +146,7 @@ protected:
                 EndLoan();
                 Focus(false);
             });
-        } else if (event->reason() != Qt::PopupFocusReason) {
+        } else if (event->reason() != Qt::PopupFocusReason && !FocusGoesToPopup(this)) {
             Focus(false);
         }
         QAbstractScrollArea::focusOutEvent(event);

@@ -23,38 +23,44 @@
 // and the release of a key that went down elsewhere (on a dialog or message
 // box that it closed) never reach this form's controls.
 //
-// The keyboard belongs to the form that the program showed or activated
-// last, or that the user last pressed a mouse button in, from that moment
-// on. The window system hands the activation over only a moment later, and
-// a window manager may move it away and back while it settles the focus of
-// a new window: keys that arrive at another form of the program meanwhile
-// go to the form that the keyboard belongs to, in the order they were
-// typed, until it has been active once. A borderless form (a pop-up) keeps
-// the keyboard after that as well: while the activation stands on another
-// form of the program that neither the user nor the program chose, the keys
-// arriving there are the pop-up's, and it is not deactivated (OnDeactivate)
-// until the user presses a mouse button in another form, the program shows
-// or activates another window, a command runs (LetGoForCommand), the
-// activation leaves the program's forms or the pop-up is hidden.
+// Pop-ups: a form without border (bsNone) is a pop-up. It has the keyboard
+// the moment it is shown, in the program's own hands: every key typed into
+// any window of the program goes to it, and the activation stays on the
+// window beneath, so that nothing has to be handed back when it closes. It
+// reports OnActivate as it is shown. It closes, reporting OnDeactivate
+// first, when the user presses a mouse button outside it (the press then
+// goes on to where it was made), when the program shows another window, and
+// when a command key or a menu key typed into it goes on to the menus of the
+// window it belongs to; hidden by the program, it reports OnDeactivate
+// once the program is back in its message loop; released, it reports
+// nothing more.
+//
+// Framed forms: the keyboard belongs to the framed form that the program
+// showed or activated last, or that the user last pressed a mouse button in
+// or the window system activated. The window system hands the activation to
+// a new window only a moment later: keys that arrive at another form of the
+// program meanwhile go to the form the keyboard belongs to, in the order
+// they were typed, until it has been active once.
 //
 // When the form that the keyboard belongs to is hidden (closed, released,
-// a modal form ended), the keyboard goes back to the form it came from (its
-// owner's form, else the window it belongs to, else the main form), and
-// that form is activated, so that the keys typed next reach it even where
-// no window manager hands the activation on. The same holds when one of the
-// toolkit's own dialogs (a message box, a file or printer dialog) closes.
-// A released form is gone for the user at once: it is hidden, and a key
-// that still arrives at it goes on to the form that has the keyboard. A
-// released form that had the keyboard is freed only once another form's
-// activation has come through (or after half a second), since the window
-// system may have sent it keys before the keyboard moved on.
+// freed, a modal form ended), the keyboard goes back to the window beneath
+// (the form it belongs to, see FormBeneath in FormParts.h), and that form
+// is activated, so that the keys typed next reach it even where no window
+// manager hands the activation on. The same holds when one of the toolkit's
+// own dialogs (a message box, a file or printer dialog) closes. A hidden or
+// freed form is gone for the user at once: keys that the window system
+// still sends to its window go on to the form that has the keyboard.
 //
-// A modal form keeps the user from every other form of the program but the
-// ones that lie over it (the forms it owns, and theirs): their mouse buttons
-// and shortcuts do nothing, their close buttons do not close them, an
-// activation of one of them brings the modal form back, and the keys that
-// arrive at them, before the modal form is active or after, are the modal
-// form's, in the order they were typed.
+// A form keeps the control that has its focus while it is disabled, hidden
+// or inactive, and gives it the focus again when it comes back.
+//
+// A window that keeps a form from the user: the modal form that runs (for
+// every form but those that lie over it: the forms it owns, and theirs), or
+// for a disabled form the window that disabled it (the form that has the
+// keyboard, else the newest shown form). A press on, or an activation of, a
+// form so kept brings the keeper back and gives it the keyboard; the kept
+// form's shortcuts and close box do nothing, and the keys that arrive at it
+// are the keeper's, in the order they were typed.
 #include "platform/ui/Control.h"
 #include "platform/ui/KeyStrokes.h"
 
@@ -62,6 +68,7 @@
 #include <memory>
 #include <string>
 
+class QEvent;
 class QEventLoop;
 class QKeyEvent;
 
@@ -71,6 +78,7 @@ class Button;
 class FormHost;
 class FormWindow;
 class MainMenu;
+struct KeptFocus;
 
 enum BorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow };
 
@@ -162,14 +170,14 @@ public:
     // Hides the form at once and frees it once control is back in the
     // message loop.
     void Release();
-    // A command of a window (a menu item, a pop-up menu item or a tool
-    // button) is about to run: nothing may stay open for editing beside it.
-    // Every pop-up shown, but the command's own window and the forms it
-    // lies over, is deactivated as when the user clicks elsewhere (an editor
-    // in it hands its text on and closes), and the control that has the
-    // focus in the command's window lets go of it (Control::OnLetGo).
-    static void LetGoForCommand(Form* window);
-    // The modal form that runs, the newest of them; null when none does.
+    // A command of the window (a menu item, a pop-up menu item, a tool
+    // button, or a shortcut of one) is about to run: OnBeforeCommand runs
+    // first, so that whatever holds an edit open lets go and the command
+    // runs on what was typed. A command that this takes away or disables
+    // does not run.
+    static void BeforeCommand(Form* window);
+    // The modal form that runs, the newest of them whose result is not set
+    // yet; null when none does.
     static Form* RunningModal();
 
     bool KeyPreview() const { return m_keyPreview; }
@@ -187,6 +195,8 @@ public:
     std::function<void()> OnActivate;
     std::function<void()> OnDeactivate;
     std::function<void()> OnResize;
+    // See BeforeCommand.
+    std::function<void()> OnBeforeCommand;
 
     // For the window layer: routes the keys of a widget on this form.
     void WatchKeys(QWidget* widget);
@@ -194,9 +204,13 @@ public:
 private:
     friend class FormHost;
     friend class FormWindow;
-    friend class WindowWatcher;
+    friend class Keyboard;
     friend class MainMenu;
+    friend class PointerGuard;
+    friend class DialogWatcher;
+    friend Form* FormBeneath(const QWidget* window, bool usableOnly);
 
+    // ---- the window and its geometry (Form.cpp) ----
     void ApplyWindowFlags();
     // Shows the window with the window manager hints of its border.
     void ShowWindow();
@@ -210,8 +224,49 @@ private:
     Form* OwnerForm() const;
     // A framed window without a minimise button.
     bool IsDialog() const;
-    // The window this one is transient for, or null.
-    QWidget* TransientOwnerWindow() const;
+    bool IsPopup() const { return m_borderStyle == bsNone; }
+    void EndModal();
+    // Runs the step once the program is back in its message loop, unless
+    // the form is gone by then.
+    void Later(void (Form::*step)());
+    // The form goes for the program: OnDestroy runs, its controls and the
+    // components it owns go, and none of its handlers runs any more.
+    void Dismantle();
+
+    // ---- the keyboard and the focus (FormKeyboard.cpp) ----
+    // The form is shown, enabled, not on its way out (nor a modal form
+    // whose result is set), and no modal form keeps it from the user: it
+    // can take the keyboard.
+    bool Usable() const;
+    // The keyboard belongs to this form from now on (see above).
+    void TakeKeyboard();
+    // The form that a key arriving here belongs to, when not this one.
+    Form* KeyboardElsewhere() const;
+    // The control that has the focus, or, in a window that has not chosen
+    // one yet, the one its activation would give it (which gets it now).
+    QWidget* ChooseFocusControl();
+    // A key or input method event that arrived at another form, to the
+    // control that has (or will get) the focus here.
+    void TakeEventFromElsewhere(const QEvent& event);
+    void HandleActivation(bool active);
+    // Reports the activation (OnActivate) unless it stands reported.
+    void ReportActivation();
+    // Reports a deactivation (OnDeactivate) that ends the activation last
+    // reported; nothing when there is none.
+    void ReportDeactivation();
+    // The keyboard goes from this form to the window beneath.
+    void HandKeyboardOn();
+    // Hides the window, the keyboard handed on first.
+    void HideWindow();
+    void WindowHidden();
+    // The user pressed a mouse button in this form.
+    void ClickedIn();
+    // The control that has the focus is kept (the form is disabled or
+    // hidden), and has it again when the form comes back.
+    void KeepFocusControl();
+    void RestoreFocusControl();
+
+    // ---- keys and commands (FormKeys.cpp) ----
     // The key press to the form's handlers and the control's (a repeat of a
     // held key presses no button).
     bool DispatchKey(Control* target, const QKeyEvent& event, bool repeat = false);
@@ -222,78 +277,38 @@ private:
     // A menu key of the form's menu bar is about to become a shortcut: the
     // focus control lets go first.
     void BeforeMenuKey(QWidget* focus, const QKeyEvent& event);
-    // A menu key typed into a pop-up window opens that menu of the owning
-    // window that has a menu bar, once that window is active.
-    void PassMenuKeyToOwner(const QKeyEvent& event);
     // The form with a menu bar that a pop-up belongs to (through its
-    // owners), or null.
+    // owners), when the user may work in it; else null.
     Form* MenuOwner() const;
     // A command key (Ctrl with a key, or a function key) typed into a pop-up
-    // window that its control does not take runs the item of the owning
-    // window's menu bar that has it as its shortcut; true when one ran.
+    // that its control does not take closes the pop-ups and runs the item
+    // of the owning window's menu bar that has it as its shortcut; true when
+    // one ran.
     bool PassShortCutToOwner(QWidget* focus, const QKeyEvent& event);
-    void OpenPendingMenu();
-    void HandleActivation(bool active);
-    void EndModal();
-    // The keyboard belongs to this form from now on (see above); a pop-up
-    // that kept it through a deactivation is deactivated now, or once the
-    // program is back in its message loop.
-    void TakeKeyboard(bool deactivatePreviousAtOnce = false);
-    // The form that a key arriving here belongs to, when not this one.
-    Form* KeyboardElsewhere() const;
+    // A menu key typed into a pop-up closes the pop-ups and opens that menu
+    // of the owning window.
+    void PassMenuKeyToOwner(const QKeyEvent& event);
+    // Every pop-up shown closes, the newest first, as on a press outside
+    // them.
+    static void DismissPopups();
+    // This pop-up closes as on a press outside it.
+    void Dismiss();
+
+    // ---- modality (FormModality.cpp) ----
     // The modal form that keeps the user from this form, or null.
     Form* BlockingModal() const;
+    // The window that keeps the user from this form (see above), or null.
+    Form* Keeper() const;
     // This form lies over the other one: it is that form or owned by it,
     // at any depth.
     bool LiesOver(const Form* other) const;
-    // The form the keyboard goes back to when this one is hidden, or null.
-    Form* NextKeyboardOwner() const;
-    // The keyboard goes back to the next owner, which is activated when
-    // the program has the keyboard (the user has not gone elsewhere);
-    // whether a form was activated.
-    bool HandKeyboardOn(bool activate);
-    bool ProgramHasKeyboard() const;
-    // Hides the window, the keyboard handed on first; whether another form
-    // was activated to take it.
-    bool HideWindow();
-    // A key that arrived at another form, to the control that has (or will
-    // get) the focus here.
-    void TakeKeyFromElsewhere(const QKeyEvent& event);
-    // A borderless form on the screen.
-    bool IsShownPopup() const;
-    // This form lost the activation to another form of the program that
-    // neither the user nor the program chose: it keeps the keyboard.
-    bool KeepsKeyboardThroughDeactivation() const;
-    // Reports a deactivation (OnDeactivate) that ends the activation last
-    // reported; nothing when there is none.
-    void ReportDeactivation();
-    void DeactivateHeld();
-    // A shown pop-up is deactivated now, for a command (LetGoForCommand).
-    void LetGo();
+    // The form comes to the front with the keyboard.
     void BringBack();
-    void DeactivateHeldLater();
-    // Runs the step once the program is back in its message loop, unless
-    // the form is gone by then.
-    void Later(void (Form::*step)());
-    // A released form goes: all of it, or, while it is kept for the keys
-    // on their way to its window, all but its empty window.
-    void Free();
-    void FreeLater();
-    // Frees the released forms kept for the keys still on their way to
-    // them: another form's activation came through after those keys.
-    static void FreeKeptForms();
-    // The form goes for the program: OnDestroy runs, its controls and the
-    // components it owns go, and none of its handlers runs any more.
-    void Dismantle();
-    // The user pressed a mouse button in this form.
-    void ClickedIn();
-    void WindowHidden();
 
     QWidget* m_window;
     QWidget* m_client;
     FormHost* m_host;
     MainMenu* m_menu = nullptr;
-    int m_pendingMenuKey = 0; // the menu key that opens a menu once the form is active
     std::shared_ptr<bool> m_alive;
     QEventLoop* m_loop = nullptr;
     std::string m_caption;
@@ -311,8 +326,9 @@ private:
     bool m_releasing = false;
     bool m_destroying = false; // dismantled, or being destroyed
     bool m_awaitingActivation = false; // the keyboard is this form's, the activation not yet
-    bool m_deactivationHeld = false;   // a deactivation not reported (KeepsKeyboardThroughDeactivation)
     bool m_activationReported = false; // OnActivate ran, and no OnDeactivate since
+    bool m_mayGetKeys = false;         // hidden with the keyboard: the window system may still send it keys
+    std::unique_ptr<KeptFocus> m_keptFocus; // the focus control while disabled or hidden
 };
 
 } // namespace plat

@@ -199,7 +199,7 @@ void MenuItem::Click()
 {
     if (!m_enabled) return;
     const std::shared_ptr<bool> alive = m_alive;
-    Form::LetGoForCommand(WindowOf());
+    Form::BeforeCommand(WindowOf());
     if (!*alive || !m_enabled) return;
     if (OnClick) OnClick(*this);
 }

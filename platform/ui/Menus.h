@@ -15,7 +15,7 @@
 // unambiguous.
 //
 // A click is a command of the window the menu belongs to: before it runs,
-// whatever holds an edit open lets go (Form::LetGoForCommand).
+// whatever holds an edit open lets go (Form::BeforeCommand).
 #include "platform/ui/Control.h"
 
 #include <functional>

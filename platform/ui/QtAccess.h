@@ -47,6 +47,10 @@ bool ReportMouseEvent(Control& control, QEvent* event);
 // Calls OnEnter or OnExit for a focus event that moves the focus within the
 // window.
 void ReportFocusChange(Control& control, const QFocusEvent& event);
+// The focus that the widget loses goes to a pop-up over its window (a
+// pop-up editor or a menu): for the program the widget keeps it, as the
+// pop-up hands it back when it closes. Asked as the focus leaves.
+bool FocusGoesToPopup(const QWidget* widget);
 // Remembers the desktop position of the latest mouse event (CursorPos).
 void NoteCursorPos(const QPointF& global);
 

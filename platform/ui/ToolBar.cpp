@@ -203,7 +203,7 @@ void ToolButton::Click()
     // A command of the bar's window: whatever holds an edit open lets go
     // first (which may take the button away).
     QPointer<QWidget> alive = Widget();
-    Form::LetGoForCommand(ParentForm());
+    Form::BeforeCommand(ParentForm());
     if (alive.isNull() || !Usable(this)) return;
     if (m_style == tbsCheck) SetDown(m_grouped ? true : !m_down);
     ShowState();

@@ -2,6 +2,7 @@
 // row marked New becomes an entry of the list, is saved with the document
 // and is there again when the file is opened; the key and display page
 // shows the functions of both key sets.
+#include <QApplication>
 #include "tests/app/AppFixture.h"
 
 #include "cells/RadioHandlers.h"
@@ -109,11 +110,10 @@ protected:
 
 } // namespace
 
-// A row command chosen while a name editor is still open (the window
-// manager put the activation back on the main window, and the editor kept
-// the keyboard) runs only once the editor has handed its name to the entry
-// it was typed for: deleting that entry deletes it with its new name, and
-// no other entry takes the name.
+// A row command reached while a name editor is still open (its menu keys
+// typed into the editor, or a right press on the row) runs only once the
+// editor has handed its name to the entry it was typed for: deleting that
+// entry deletes it with its new name, and no other entry takes the name.
 void DigitalRows::DeleteBesideAnOpenNameEditor(const std::function<void()>& chooseDelete)
 {
     Start();
@@ -128,9 +128,7 @@ void DigitalRows::DeleteBesideAnOpenNameEditor(const std::function<void()>& choo
     ClickCell(col, row);
     plat::QueueText(Form(), "xy");
     Wait();
-    plat::ActivateFromOutside(Form());
-    Wait();
-    ASSERT_NE(cuiFText::Newest(), nullptr) << "the editor is still open";
+    ASSERT_NE(cuiFText::Newest(), nullptr) << "the editor is open";
     dialogs.Answer(plat::IDOK);
     chooseDelete();
     EXPECT_EQ(cuiFText::Newest(), nullptr);
@@ -142,19 +140,22 @@ void DigitalRows::DeleteBesideAnOpenNameEditor(const std::function<void()>& choo
 
 TEST_F(DigitalRows, DeleteFromTheEditMenuBesideAnOpenNameEditorRunsOnceTheNameIsTaken)
 {
-    DeleteBesideAnOpenNameEditor([this] { Choose(MenuItem(CL_PMenu_Delete)); });
+    DeleteBesideAnOpenNameEditor([this] {
+        // Alt+E typed into the editor opens the main window's Edit menu.
+        plat::SendKey(*cuiFText::Newest()->Window(), 'E', plat::ssAlt);
+        ChooseInOpenMenu(Qt::Key_L, false);
+    });
 }
 
 TEST_F(DigitalRows, DeleteFromTheRowMenuBesideAnOpenNameEditorRunsOnceTheNameIsTaken)
 {
     DeleteBesideAnOpenNameEditor([this] {
-        plat::SendMenuKey(Grid());
-        Wait();
-        ASSERT_NE(Sheet().PopupCuiMenu(), nullptr);
-        plat::MenuItem* item = Sheet().PopupCuiMenu()->FindItem(nullptr, CL_PMenu_Delete);
-        ASSERT_NE(item, nullptr);
-        Sheet().PopupMenu()->Menu()->hide();
-        Choose(item);
+        int col = 0, row = 0;
+        ASSERT_TRUE(FindCell(CL_Digi_Ind_Id_Name, IndListCount(18) - 3, col, row));
+        const plat::Rect r = Grid().GetCellRect(col, row);
+        plat::SendMouse(Grid(), plat::MouseAction::Down, r.left + 2, r.top + 2, plat::mbRight);
+        plat::SendMouse(Grid(), plat::MouseAction::Up, r.left + 2, r.top + 2, plat::mbRight);
+        ChooseInOpenMenu(Qt::Key_L, true);
     });
 }
 

@@ -215,6 +215,9 @@ TEST_F(EditorsInTheProgram, ACommandKeyInTheNameEditorCommitsAndRunsTheCommand)
 
 // A menu command chosen while the in-place editor of a cell is open runs on
 // what the editor holds: Save saves the frequency as typed.
+// A command of the main window runs on what the in-place editor holds: the
+// editor commits and closes first, also for a command (Port > COM2) that
+// sends no close-the-editors event of its own.
 TEST_F(EditorsInTheProgram, AMenuCommandBesideTheInPlaceEditorRunsOnWhatItHolds)
 {
     Start();
@@ -225,11 +228,8 @@ TEST_F(EditorsInTheProgram, AMenuCommandBesideTheInPlaceEditorRunsOnWhatItHolds)
     plat::TypeText(Form(), "147.2");
     Wait();
     ASSERT_TRUE(Sheet().InlineEditor() != nullptr && Sheet().InlineEditor()->Visible());
-    const std::string file = user.Documents() + "typed.icf";
-    dialogs.AnswerFile(file);
-    Choose(MenuItem(CL_Menu_File_Save));
+    Choose(MenuItem(CL_Menu_Port_Com, 2));
     EXPECT_FALSE(Sheet().InlineEditor()->Visible());
-    EXPECT_FALSE(Main().IsModified());
     EXPECT_EQ(LabelText(CL_Mch_FreqR, 0).rfind("147.2", 0), 0u) << LabelText(CL_Mch_FreqR, 0);
 }
 

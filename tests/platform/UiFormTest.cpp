@@ -12,11 +12,14 @@
 #include "tests/support/TestSupport.h"
 #include "tests/support/UiDrivers.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QImage>
 #include <QKeyEvent>
 #include <QTimer>
+#include <QWindow>
+#include <QtTest/QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -562,7 +565,9 @@ struct TypeAhead {
             ch = 0;
             popup = new Form(&main);
             popup->SetBorderStyle(border);
+            popup->SetBounds(500, 400, 120, 80); // clear of the main window's edit
             field = new Edit(*popup);
+            popup->OnActivate = [this] { seen.push_back("activated"); };
             popup->OnDeactivate = [this] { seen.push_back("deactivated"); };
             popup->Show();
             field->SetFocus();
@@ -590,20 +595,21 @@ struct Arrival {
 } // namespace
 
 // Keys typed faster than the program takes them reach the pop-up that the
-// first of them opened, in order, however the window manager hands the
-// activation over meanwhile; the pop-up is deactivated only when the user
-// clicks elsewhere, and the keys typed then are the main window's again.
-TEST(UiForm, KeysTypedWhileAPopupOpensReachItHoweverTheActivationMoves)
+// first of them opened, in order, at whichever window of the program they
+// arrive, and whatever the window manager does with the activation: the
+// pop-up has the keyboard from the moment it is shown. A press elsewhere
+// deactivates it before the press goes on, and the keys typed then are the
+// main window's again.
+TEST(UiForm, KeysTypedWhileAPopupOpensReachIt)
 {
     const struct {
         const char* how;
         std::vector<Arrival> arrivals;
     } cases[] = {
         {"all queued at once", {{false, "+abcd"}}},
-        {"the main window active again at once", {{false, "+ab"}, {false, nullptr}, {false, "cd"}}},
-        {"away and back",
-         {{false, "+a"}, {false, nullptr}, {false, "b"}, {true, nullptr}, {true, "c"}, {false, nullptr}, {false, "d"}}},
-        {"back before any key arrives", {{false, "+"}, {false, nullptr}, {true, nullptr}, {true, "abcd"}}},
+        {"the main window activated again", {{false, "+ab"}, {false, nullptr}, {false, "cd"}}},
+        {"some at the pop-up's window",
+         {{false, "+a"}, {false, nullptr}, {false, "b"}, {true, "c"}, {false, nullptr}, {false, "d"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
@@ -620,61 +626,59 @@ TEST(UiForm, KeysTypedWhileAPopupOpensReachItHoweverTheActivationMoves)
         EXPECT_EQ(t.field->Text(), "abcd");
         EXPECT_EQ(t.mainEdit->Text(), "");
         EXPECT_TRUE(t.popup->Visible());
-        EXPECT_TRUE(t.seen.empty());
+        EXPECT_EQ(t.seen, std::vector<std::string>{"activated"});
 
-        // A click elsewhere (the window manager activates that window
-        // first): the pop-up is deactivated before the click goes on.
-        ActivateFromOutside(t.main);
         ClickAt(*t.mainEdit, 2, 2);
         QueueText(t.main, "x");
         ProcessMessages();
-        EXPECT_EQ(t.seen, (std::vector<std::string>{"deactivated", "click"}));
+        EXPECT_EQ(t.seen, (std::vector<std::string>{"activated", "deactivated", "click"}));
+        EXPECT_FALSE(t.popup->Visible());
         EXPECT_EQ(t.field->Text(), "abcd");
         EXPECT_EQ(t.mainEdit->Text(), "x");
     }
 }
 
-// Once it has been active, only a pop-up keeps the keyboard through the
-// window manager's moves; and it is deactivated when the program chooses
-// another window, when it is hidden, or when the activation leaves the
-// program's forms.
-TEST(UiForm, APopupKeepsTheKeyboardUntilAnotherWindowIsChosen)
+// A pop-up closes, deactivated, when another window is chosen: by a press
+// outside it, by the program showing or activating another window, or by
+// the program hiding it (then once the program is back in its message
+// loop). Released, it reports nothing more.
+TEST(UiForm, APopupIsDeactivatedWhenAnotherWindowIsChosen)
 {
-    {
-        SCOPED_TRACE("a framed window");
-        TypeAhead t(bsSingle);
-        QueueText(t.main, "+a");
-        ActivateFromOutside(t.main);
-        QueueText(t.main, "b");
-        ProcessMessages();
-        EXPECT_EQ(t.field->Text(), "a");
-        EXPECT_EQ(t.mainEdit->Text(), "b");
-        EXPECT_EQ(t.seen, std::vector<std::string>{"deactivated"});
-    }
     const struct {
         const char* how;
         std::function<void(TypeAhead&)> choose;
+        bool deactivated;
     } endings[] = {
-        {"the program shows another window", [](TypeAhead& t) { (new Form(&t.main))->Show(); }},
-        {"the program activates the main window", [](TypeAhead& t) { t.main.Show(); }},
-        {"the pop-up is hidden", [](TypeAhead& t) { t.popup->Hide(); }},
-        {"a window that is no form becomes active",
+        {"a press on the main window", [](TypeAhead& t) { ClickAt(*t.mainEdit, 2, 2); }, true},
+        {"the program shows another window", [](TypeAhead& t) { (new Form(&t.main))->Show(); }, true},
+        {"the program activates the main window", [](TypeAhead& t) { t.main.Show(); }, true},
+        {"the pop-up is hidden", [](TypeAhead& t) { t.popup->Hide(); }, true},
+        {"a window that is no form comes up",
          [](TypeAhead& t) {
              auto* other = new QWidget(t.main.Widget(), Qt::Window);
              other->show();
-             other->activateWindow();
-         }},
+         },
+         true},
+        {"the pop-up is released", [](TypeAhead& t) { t.popup->Release(); }, false},
     };
     for (const auto& e : endings) {
         SCOPED_TRACE(e.how);
         TypeAhead t;
         QueueText(t.main, "+a");
-        ActivateFromOutside(t.main);
+        ProcessMessages();
+        EXPECT_EQ(t.field->Text(), "a");
         e.choose(t);
         ProcessMessages();
         ProcessMessages();
-        EXPECT_EQ(t.seen, std::vector<std::string>{"deactivated"});
-        EXPECT_EQ(t.field->Text(), "a");
+        std::vector<std::string> expected{"activated"};
+        if (e.deactivated) expected.push_back("deactivated");
+        if (std::string(e.how) == "a press on the main window") expected.push_back("click");
+        EXPECT_EQ(t.seen, expected);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        // The keys are the main window's again.
+        QueueText(t.main, "z");
+        ProcessMessages();
+        EXPECT_EQ(t.mainEdit->Text(), "z");
     }
 }
 
@@ -682,7 +686,8 @@ namespace {
 
 // A main window with a menu bar (File: Save on Ctrl+S, Paste on Ctrl+V,
 // Help on F1, Close (disabled) on Ctrl+W), a tool button and the pop-up of
-// TypeAhead; what runs is recorded among the pop-up's deactivations.
+// TypeAhead; what runs is recorded among the pop-up's deactivations, and the
+// main window notes each command before it runs.
 struct CommandWindow : TypeAhead {
     MainMenu* bar = new MainMenu(main);
     MenuItem* file = bar->Items().Add("&File");
@@ -702,24 +707,23 @@ struct CommandWindow : TypeAhead {
         }
         file->Items(3)->SetEnabled(false);
         tool->OnClick = [this](ToolButton&) { seen.push_back("Tool"); };
-        mainEdit->OnLetGo = [this] { seen.push_back("let go"); };
+        main.OnBeforeCommand = [this] { seen.push_back("before"); };
     }
-    // Opens the pop-up with "ab" typed into it, and makes it active.
+    // Opens the pop-up with "ab" typed into it.
     void OpenPopup()
     {
         QueueText(main, "+ab");
         ProcessMessages();
-        ActivateFromOutside(*popup);
+        seen.clear();
     }
 };
 
 } // namespace
 
-// A shortcut typed while a pop-up that has just opened waits for its
-// activation is the pop-up's key: the main window's command does not run,
-// and the pop-up's field takes every key in order. (The main window's focus
-// control is a button, which leaves Ctrl+V to the shortcuts, as a grid
-// does.)
+// A shortcut typed while a pop-up has just opened is the pop-up's key: the
+// main window's command does not run, and the pop-up's field takes every
+// key in order. (The main window's focus control is a button, which leaves
+// Ctrl+V to the shortcuts, as a grid does.)
 TEST(UiForm, AShortcutTypedWhileAPopupOpensIsThePopupsKey)
 {
     SetClipboardText("XY");
@@ -733,14 +737,15 @@ TEST(UiForm, AShortcutTypedWhileAPopupOpensIsThePopupsKey)
     ProcessMessages();
     ASSERT_NE(w.popup, nullptr);
     EXPECT_EQ(w.field->Text(), "abXYcd");
-    EXPECT_EQ(w.seen, std::vector<std::string>{});
+    EXPECT_EQ(w.seen, std::vector<std::string>{"activated"});
 }
 
-// A command key typed into a pop-up runs the command of the window it
-// belongs to, once the pop-up has let go (as on a click elsewhere); a key
-// that the pop-up's control takes itself, and a key of no command that can
-// run, stay with the pop-up.
-TEST(UiForm, ACommandKeyTypedIntoAPopupLetsItGoAndRunsTheOwnersCommand)
+// A command key typed into a pop-up closes it (deactivated, as on a press
+// outside) and runs the command of the window it belongs to; a key that the
+// pop-up's control takes itself, and a key of no command that can run, stay
+// with the pop-up. Queued right behind the key that opened the pop-up, the
+// command key does the same.
+TEST(UiForm, ACommandKeyTypedIntoAPopupClosesItAndRunsTheOwnersCommand)
 {
     SetClipboardText("XY");
     const struct {
@@ -750,8 +755,8 @@ TEST(UiForm, ACommandKeyTypedIntoAPopupLetsItGoAndRunsTheOwnersCommand)
         std::vector<std::string> seen;
         const char* field;
     } cases[] = {
-        {"Ctrl+S", 'S', ssCtrl, {"deactivated", "let go", "Save"}, "ab"},
-        {"F1", VK_F1, {}, {"deactivated", "let go", "Help"}, "ab"},
+        {"Ctrl+S", 'S', ssCtrl, {"deactivated", "before", "Save"}, "ab"},
+        {"F1", VK_F1, {}, {"deactivated", "before", "Help"}, "ab"},
         {"Ctrl+V, which the field takes", 'V', ssCtrl, {}, "abXY"},
         {"Ctrl+W, a disabled command", 'W', ssCtrl, {}, "ab"},
         {"Ctrl+Q, no command's key", 'Q', ssCtrl, {}, "ab"},
@@ -764,76 +769,118 @@ TEST(UiForm, ACommandKeyTypedIntoAPopupLetsItGoAndRunsTheOwnersCommand)
         ProcessMessages();
         EXPECT_EQ(w.seen, c.seen);
         EXPECT_EQ(w.field->Text(), c.field);
+        EXPECT_EQ(w.popup->Visible(), c.seen.empty());
+    }
+    {
+        SCOPED_TRACE("queued behind the key that opens the pop-up");
+        CommandWindow w;
+        QueueText(w.main, "+ab");
+        QueueKey(w.main, 'S', ssCtrl);
+        ProcessMessages();
+        EXPECT_EQ(w.seen, (std::vector<std::string>{"activated", "deactivated", "before", "Save"}));
+        EXPECT_EQ(w.field->Text(), "ab");
+        EXPECT_FALSE(w.popup->Visible());
     }
 }
 
-// Every command of a window (a menu item, a pop-up menu item, a tool button)
-// lets go of what holds an edit open before it runs: a pop-up that keeps
-// the keyboard while the window manager put the activation on the main
-// window is deactivated, and the main window's focus control lets go.
-TEST(UiForm, EveryCommandLetsGoOfOpenEditsBeforeItRuns)
+// Every command of a window (a menu item, a pop-up menu item, a tool button,
+// a shortcut) runs the window's OnBeforeCommand first; a command that it
+// disables or takes away does not run. A command of a pop-up's own menu is
+// the pop-up's: the window beneath hears nothing and the pop-up stays.
+TEST(UiForm, EveryCommandRunsTheWindowsBeforeCommandFirst)
 {
     const struct {
         const char* what;
         std::function<void(CommandWindow&)> choose;
-        const char* ran;
+        std::vector<std::string> seen;
     } commands[] = {
-        {"a menu item", [](CommandWindow& w) { w.file->Items(0)->Click(); }, "Save"},
-        {"a tool button", [](CommandWindow& w) { w.tool->Click(); }, "Tool"},
+        {"a menu item", [](CommandWindow& w) { w.file->Items(0)->Click(); }, {"before", "Save"}},
+        {"a tool button", [](CommandWindow& w) { w.tool->Click(); }, {"before", "Tool"}},
         {"a pop-up menu item",
          [](CommandWindow& w) {
              auto* menu = new PopupMenu(w.mainEdit);
              menu->Items().Add("Delete", [&w](MenuItem&) { w.seen.push_back("Delete"); })->Click();
          },
-         "Delete"},
+         {"before", "Delete"}},
+        {"a shortcut", [](CommandWindow& w) { QTest::keyClick(w.mainEdit->Widget(), Qt::Key_S, Qt::ControlModifier); },
+         {"before", "Save"}},
+        {"a menu item that the commit disables",
+         [](CommandWindow& w) {
+             w.main.OnBeforeCommand = [&w] { w.file->Items(0)->SetEnabled(false); };
+             w.file->Items(0)->Click();
+         },
+         {}},
+        {"a tool button that the commit disables",
+         [](CommandWindow& w) {
+             w.main.OnBeforeCommand = [&w] { w.tool->SetEnabled(false); };
+             w.tool->Click();
+         },
+         {}},
+        {"an item of the pop-up's own menu",
+         [](CommandWindow& w) {
+             auto* menu = new PopupMenu(w.field);
+             menu->Items().Add("Edit", [&w](MenuItem&) { w.seen.push_back("Edit"); })->Click();
+         },
+         {"Edit"}},
     };
     for (const auto& c : commands) {
         SCOPED_TRACE(c.what);
         CommandWindow w;
         w.OpenPopup();
-        ActivateFromOutside(w.main);
-        ProcessMessages();
-        ASSERT_TRUE(w.seen.empty()) << "the pop-up keeps the keyboard";
+        if (std::string(c.what) != "an item of the pop-up's own menu") {
+            // The commands of the main window come after a press there.
+            ClickAt(*w.mainEdit, 2, 2);
+            w.seen.clear();
+        }
         c.choose(w);
         ProcessMessages();
-        EXPECT_EQ(w.seen, (std::vector<std::string>{"deactivated", "let go", c.ran}));
-        EXPECT_EQ(w.field->Text(), "ab");
+        EXPECT_EQ(w.seen, c.seen);
     }
+    CommandWindow w;
+    w.OpenPopup();
+    (new PopupMenu(w.field))->Items().Add("Edit")->Click();
+    ProcessMessages();
+    EXPECT_TRUE(w.popup->Visible()) << "a command of the pop-up's own menu leaves it open";
 }
 
-// A released pop-up is gone at once: the keys that still arrive at it go to
-// the window it belongs to, which has the keyboard back.
-TEST(UiForm, KeysThatArriveAtAReleasedPopupGoToTheWindowBeneath)
+// A form freed while the window system may still send its window keys (a
+// released window, a modal form freed as its loop returns) leaves the window
+// behind a moment: the keys that arrive at it go to the window beneath.
+TEST(UiForm, KeysThatArriveAtAFreedWindowGoToTheWindowBeneath)
 {
-    TypeAhead t;
-    QueueText(t.main, "+ab");
+    TypeAhead t(bsSingle);
+    QueueText(t.main, "+");
     ProcessMessages();
     ActivateFromOutside(*t.popup);
-    t.field->OnKeyDown = [&t](int& key, ShiftState) {
-        if (key != VK_RETURN) return;
-        key = 0;
-        t.popup->Release();
-    };
-    QueueText(*t.popup, "c\rxy");
+    QWidget* window = t.popup->Widget();
+    window->winId();
+    QWindow* handle = window->windowHandle();
+    t.popup->Release();
+    // Sent to the window before the keyboard moved on; they come through
+    // after the form is gone.
+    QMetaObject::invokeMethod(
+        qApp,
+        [handle] {
+            for (const char* text : {"x", "y"}) {
+                QCoreApplication::postEvent(handle, new QKeyEvent(QEvent::KeyPress, Qt::Key_X + (*text - 'x'), {}, text));
+                QCoreApplication::postEvent(handle, new QKeyEvent(QEvent::KeyRelease, Qt::Key_X + (*text - 'x'), {}, text));
+            }
+        },
+        Qt::QueuedConnection);
+    ProcessMessages();
     ProcessMessages();
     EXPECT_EQ(t.mainEdit->Text(), "xy");
     EXPECT_TRUE(t.main.Widget()->isActiveWindow());
 
-    // Keys the window system sent it before the keyboard moved on, that
-    // come through only after the program let it go: it is kept for them
-    // until the next window's activation comes through.
-    TypeAhead u;
-    QueueText(u.main, "+");
+    // The Enter that ends a modal form freed as ShowModal returns, and the
+    // keys typed right behind it at its window.
+    PortDialog* d = new PortDialog;
+    QueueText(*d->form, "7\rab");
+    EXPECT_EQ(d->form->ShowModal(), mrOk);
+    EXPECT_EQ(EditOf(*d->form).Text(), "7");
+    delete d;
     ProcessMessages();
-    ActivateFromOutside(*u.popup);
-    bool freed = false;
-    u.popup->OnDestroy = [&] { freed = true; };
-    u.popup->Release();
-    QueueText(*u.popup, "xy");
-    ProcessMessages();
-    EXPECT_EQ(u.mainEdit->Text(), "xy");
-    ProcessMessages();
-    EXPECT_TRUE(freed);
+    EXPECT_EQ(t.mainEdit->Text(), "xyab");
 }
 
 // When a window that has the keyboard closes, the window it belongs to is

@@ -135,8 +135,9 @@ TEST(TypeAhead, TheTextEditorKeepsEveryKeyHoweverTheWindowManagerHandsTheActivat
         EXPECT_EQ(Name(w), c.stored);
     }
 
-    // The user clicks another cell while the window manager has left the
-    // main window active: the editor commits what it holds and closes.
+    // The user clicks another cell (of the edited row: the editor lies
+    // below it) while the window manager has left the main window active:
+    // the editor commits what it holds and closes.
     SheetWorld w;
     OnBankCell(w, CL_Mch_Text);
     plat::QueueText(w.form, "W1");
@@ -145,7 +146,7 @@ TEST(TypeAhead, TheTextEditorKeepsEveryKeyHoweverTheWindowManagerHandsTheActivat
     plat::ProcessMessages();
     ASSERT_NE(cuiFText::Newest(), nullptr);
     cuiGrid& grid = w.Grid();
-    const plat::Rect other = grid.GetCellRect(grid.Col(), grid.Row() + 1);
+    const plat::Rect other = grid.GetCellRect(grid.Col() + 1, grid.Row());
     plat::ClickAt(grid, other.left + 2, other.top + 2);
     EXPECT_TRUE(NoPopupOpen());
     EXPECT_EQ(Name(w), "W1NA        ");

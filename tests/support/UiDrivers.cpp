@@ -5,6 +5,7 @@
 #include "platform/ui/QtAccess.h"
 
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -24,7 +25,9 @@ namespace plat {
 namespace {
 void SendStroke(Form& form, int qtKey, Qt::KeyboardModifiers modifiers, const QString& text)
 {
-    QWidget* window = form.Widget();
+    // While a pop-up is shown, the keys typed at any window are the
+    // pop-up's (the toolkit hands them to it).
+    QWidget* window = QApplication::activePopupWidget() != nullptr ? QApplication::activePopupWidget() : form.Widget();
     QPointer<QWidget> target = window->focusWidget() != nullptr ? window->focusWidget() : window;
     QKeyEvent press(QEvent::KeyPress, qtKey, modifiers, text);
     QCoreApplication::sendEvent(target, &press);
@@ -192,6 +195,21 @@ void SendMouse(Control& control, MouseAction action, int x, int y, MouseButton b
         changed = qtButton;
         break;
     case MouseAction::Move: break;
+    }
+    const bool press = action == MouseAction::Down || action == MouseAction::DoubleClick;
+    QWidget* popup = QApplication::activePopupWidget();
+    if (press && popup != nullptr && target->window() != popup) {
+        // While a pop-up is shown the press goes to it first (the toolkit
+        // holds the pointer for it), which closes it; the press then goes on
+        // to where it was made, once the pop-up is gone.
+        QPointer<QWidget> pressed = target;
+        popup->winId();
+        QWindow* handle = popup->windowHandle();
+        const QPointF there = handle->mapFromGlobal(global);
+        QMouseEvent outside(type, there, there, global, changed, g_heldButtons, ModifiersOf(shift));
+        QCoreApplication::sendEvent(handle, &outside);
+        RethrowKeptException();
+        if (pressed.isNull() || QApplication::activePopupWidget() == popup) return;
     }
     QMouseEvent event(type, local, global, changed, g_heldButtons, ModifiersOf(shift));
     QCoreApplication::sendEvent(target, &event);

@@ -17,7 +17,7 @@ class Form;
 
 // Sends a key stroke (key-down, characters, key-up) to the control of the
 // form that has the focus (the form itself when none has), the way the
-// window system delivers it. Letters type in lower case unless ssShift is
+// window system delivers it: while a pop-up is shown, to the pop-up's. Letters type in lower case unless ssShift is
 // held; Ctrl with a letter types its control code. An exception that a
 // handler raised comes out of these calls.
 void SendKey(Form& form, int virtualKey, ShiftState shift = {});
@@ -41,8 +41,9 @@ void ActivateFromOutside(Form& form);
 // system delivers them (a grid's go to its cell area). The buttons held
 // during a move are those pressed and not yet released through these
 // calls; a double click is the second press of a pair (send Down, Up,
-// DoubleClick, Up). An exception that a handler raised comes out of these
-// calls.
+// DoubleClick, Up). A press while a pop-up is shown reaches the pop-up
+// first, as the window system delivers it (a press outside closes it), and
+// then goes on. An exception that a handler raised comes out of these calls.
 enum class MouseAction { Down, Move, Up, DoubleClick };
 void SendMouse(Control& control, MouseAction action, int x, int y, MouseButton button = mbLeft, ShiftState shift = {});
 // A press and release at one point.

@@ -1,0 +1,309 @@
+// Who has the keyboard, the window beneath, and the focus control a form
+// keeps (Form.h).
+#include "platform/ui/Form.h"
+
+#include "platform/ui/FormParts.h"
+#include "platform/ui/QtAccess.h"
+
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace plat {
+
+namespace {
+// How long the window of a freed form is kept for the keys on their way to
+// it, at the longest.
+constexpr int KeptWindowMs = 500;
+// How many hops the event on its way from form to form has made.
+int g_eventHops = 0;
+} // namespace
+
+// ---- the keyboard's state ----
+
+Form* Keyboard::s_owner = nullptr;
+bool Keyboard::s_leftOver = false;
+QPointer<QWidget> Keyboard::s_lastActive;
+std::vector<QPointer<QWidget>> Keyboard::s_kept;
+std::vector<Form*> Keyboard::s_shown;
+
+void Keyboard::SetOwner(Form* form)
+{
+    s_owner = form;
+    if (form != nullptr) s_leftOver = false;
+}
+
+void Keyboard::Forget(const Form* form)
+{
+    if (s_owner == form) s_owner = nullptr;
+    NoteHidden(form);
+}
+
+void Keyboard::KeepWindow(FormWindow* window)
+{
+    s_kept.emplace_back(window);
+    QTimer::singleShot(KeptWindowMs, window, [window] {
+        s_kept.erase(std::remove(s_kept.begin(), s_kept.end(), window), s_kept.end());
+        window->deleteLater();
+    });
+}
+
+void Keyboard::FreeKeptWindows()
+{
+    for (const QPointer<QWidget>& window : std::exchange(s_kept, {}))
+        if (!window.isNull()) window->deleteLater();
+}
+
+bool Keyboard::WasActiveWhenHidden(const QWidget* window)
+{
+    return window->isActiveWindow() || (QApplication::activeWindow() == nullptr && s_lastActive == window);
+}
+
+void Keyboard::NoteShown(Form* form)
+{
+    NoteHidden(form);
+    s_shown.push_back(form);
+}
+
+void Keyboard::NoteHidden(const Form* form) { s_shown.erase(std::remove(s_shown.begin(), s_shown.end(), form), s_shown.end()); }
+
+// ---- the window beneath ----
+
+Form* LiveFormOf(const QWidget* widget)
+{
+    auto* window = widget != nullptr ? dynamic_cast<FormWindow*>(widget->window()) : nullptr;
+    return window != nullptr && window->Live() ? window->form : nullptr;
+}
+
+Form* FormBeneath(const QWidget* window, bool usableOnly)
+{
+    const Form* self = LiveFormOf(window);
+    // The forms that the window lies over by ownership pass as they are
+    // (as long as they are not on their way out); the others only when on
+    // the screen.
+    auto owning = [&](Form* f) { return f != nullptr && f != self && !f->m_destroying && (!usableOnly || f->Usable()); };
+    auto other = [&](Form* f) { return owning(f) && f->m_window->isVisible(); };
+
+    Form* first = nullptr;
+    if (self != nullptr) {
+        first = self->OwnerForm();
+    } else if (const QWidget* parent = window->parentWidget()) {
+        // A toolkit dialog: the window it came up over.
+        first = LiveFormOf(parent);
+        if (first != nullptr && !owning(first)) first = FormBeneath(first->m_window, usableOnly);
+    }
+    for (Form* f = first; f != nullptr; f = f->OwnerForm())
+        if (owning(f)) return f;
+    if (const QWindow* handle = window->windowHandle())
+        if (const QWindow* transient = handle->transientParent())
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->windowHandle() == transient && other(LiveFormOf(top))) return LiveFormOf(top);
+    if (other(Form::RunningModal())) return Form::RunningModal();
+    if (other(RunningMainForm())) return RunningMainForm();
+    return nullptr;
+}
+
+// ---- the form and the keyboard ----
+
+bool Form::Usable() const
+{
+    const bool ending = m_modal && m_modalResult != mrNone;
+    return !m_destroying && !m_releasing && !ending && m_window->isVisible() && m_window->isEnabled() &&
+           BlockingModal() == nullptr;
+}
+
+void Form::TakeKeyboard()
+{
+    // A pop-up has the keyboard while it is shown, in the toolkit's hands;
+    // a form on its way out never takes it.
+    if (IsPopup() || m_destroying) return;
+    Form* previous = Keyboard::Owner();
+    if (previous != nullptr && previous != this) previous->m_awaitingActivation = false;
+    Keyboard::SetOwner(this);
+    m_awaitingActivation = !m_window->isActiveWindow();
+}
+
+Form* Form::KeyboardElsewhere() const
+{
+    // The keys typed behind the one that ended a modal form belong to the
+    // window beneath, which takes the keyboard as the form goes.
+    if (m_modal && m_modalResult != mrNone) return FormBeneath(m_window, true);
+    if (Form* keeper = Keeper()) return keeper;
+    // A pop-up on the screen takes its keys.
+    if (IsPopup() && m_window->isVisible()) return nullptr;
+    Form* owner = Keyboard::Owner();
+    if (owner == nullptr || owner == this || !owner->Usable()) return nullptr;
+    // A hidden or released form hands every key on; the others those that
+    // arrive before the form the keyboard belongs to is active.
+    if (!m_window->isVisible() || m_releasing) return owner;
+    return owner->m_awaitingActivation && !owner->m_window->isActiveWindow() ? owner : nullptr;
+}
+
+QWidget* Form::ChooseFocusControl()
+{
+    if (QWidget* focus = m_window->focusWidget()) return focus;
+    // A window that has not been active yet may not have chosen its focus
+    // control: it takes the one its activation would.
+    for (QWidget* w = m_window->nextInFocusChain(); w != nullptr && w != m_window; w = w->nextInFocusChain())
+        if ((w->focusPolicy() & Qt::TabFocus) != 0 && w->isEnabled() && w->isVisibleTo(m_window)) {
+            w->setFocus(Qt::OtherFocusReason);
+            return m_window->focusWidget();
+        }
+    return nullptr;
+}
+
+void Form::TakeEventFromElsewhere(const QEvent& event)
+{
+    if (g_eventHops >= MaxEventHops) return;
+    QWidget* focus = ChooseFocusControl();
+    QWidget* target = focus != nullptr ? focus : m_window;
+    ++g_eventHops;
+    struct Hop {
+        ~Hop() { --g_eventHops; }
+    } hop;
+    if (event.type() == QEvent::InputMethod) {
+        const auto& text = static_cast<const QInputMethodEvent&>(event);
+        QInputMethodEvent copy(text.preeditString(), text.attributes());
+        copy.setCommitString(text.commitString(), text.replacementStart(), text.replacementLength());
+        QCoreApplication::sendEvent(target, &copy);
+        return;
+    }
+    const auto& key = static_cast<const QKeyEvent&>(event);
+    QKeyEvent copy(key.type(), key.key(), key.modifiers(), key.nativeScanCode(), key.nativeVirtualKey(),
+                   key.nativeModifiers(), key.text(), key.isAutoRepeat(), key.count());
+    copy.setTimestamp(key.timestamp());
+    QCoreApplication::sendEvent(target, &copy);
+}
+
+void Form::HandleActivation(bool active)
+{
+    // A pop-up's activation is its showing and its closing.
+    if (IsPopup()) return;
+    if (!active) {
+        m_strokes.Clear();
+        ReportDeactivation();
+        return;
+    }
+    // A hidden or released form that the window system activates late
+    // hands its keys on (KeyboardElsewhere); it plays no part.
+    if (m_releasing || !m_window->isVisible()) return;
+    Keyboard::FreeKeptWindows();
+    if (Form* keeper = Keeper()) {
+        // The user may not work in this window now: the window that keeps
+        // it comes back, and the activation is never reported.
+        keeper->Later(&Form::BringBack);
+        return;
+    }
+    m_awaitingActivation = false;
+    RestoreFocusControl();
+    // The window manager activated this form on its own: the keyboard
+    // follows it, unless it belongs to a form that has yet to become active.
+    Form* owner = Keyboard::Owner();
+    if (owner == nullptr || !owner->m_awaitingActivation || !owner->Usable()) Keyboard::SetOwner(this);
+    ReportActivation();
+}
+
+void Form::ReportActivation()
+{
+    if (m_activationReported) return;
+    m_activationReported = true;
+    if (OnActivate) OnActivate();
+}
+
+void Form::ReportDeactivation()
+{
+    if (!m_activationReported) return;
+    m_activationReported = false;
+    if (OnDeactivate) OnDeactivate();
+}
+
+void Form::ClickedIn()
+{
+    // The user chose this window.
+    if (Keyboard::Owner() != this) TakeKeyboard();
+}
+
+void Form::HandKeyboardOn()
+{
+    // The window beneath takes the keyboard and is activated, unless the
+    // user has gone to another program meanwhile (the window system may
+    // have given this window the keyboard already while the program has yet
+    // to hear of it).
+    const bool programHasKeyboard =
+        m_awaitingActivation || QApplication::activeWindow() != nullptr || Keyboard::WasActiveWhenHidden(m_window);
+    m_mayGetKeys = programHasKeyboard;
+    m_awaitingActivation = false;
+    Keyboard::SetOwner(nullptr);
+    Form* next = FormBeneath(m_window, true);
+    Keyboard::SetLeftOver(next == nullptr && programHasKeyboard);
+    if (next == nullptr) return;
+    next->TakeKeyboard();
+    if (programHasKeyboard) next->m_window->activateWindow();
+}
+
+void Form::HideWindow()
+{
+    if (!m_window->isVisible()) return;
+    KeepFocusControl();
+    // The keyboard goes on before the window goes, so that no key typed
+    // meanwhile finds no window to take it.
+    // (A pop-up never has the window system's keyboard: nothing to hand
+    // on.)
+    if (!IsPopup() && Keyboard::Owner() == this)
+        HandKeyboardOn();
+    else if (!IsPopup() && m_window->isActiveWindow())
+        m_mayGetKeys = true;
+    m_window->hide();
+}
+
+void Form::WindowHidden()
+{
+    Keyboard::NoteHidden(this);
+    if (IsPopup()) {
+        // Hidden by the program: the pop-up can never be active again.
+        if (!m_releasing && m_activationReported) Later(&Form::ReportDeactivation);
+        return;
+    }
+    // Hidden otherwise than through HideWindow (by the toolkit or the
+    // window system): the keyboard goes on all the same.
+    if (Keyboard::Owner() == this) {
+        KeepFocusControl();
+        HandKeyboardOn();
+    }
+    m_awaitingActivation = false;
+}
+
+void Form::SetEnabled(bool enabled)
+{
+    if (!enabled) KeepFocusControl();
+    Container::SetEnabled(enabled);
+    if (!enabled) return;
+    RestoreFocusControl();
+    // The window that had the keyboard went while this one was disabled:
+    // this one takes it.
+    if (!Keyboard::LeftOver() || !m_window->isVisible() || Keeper() != nullptr) return;
+    TakeKeyboard();
+    m_window->activateWindow();
+}
+
+void Form::KeepFocusControl()
+{
+    if (QWidget* focus = m_window->focusWidget(); focus != nullptr && focus != m_window) m_keptFocus->widget = focus;
+}
+
+void Form::RestoreFocusControl()
+{
+    QWidget* kept = m_keptFocus->widget;
+    if (kept == nullptr || !m_window->isEnabled()) return;
+    QWidget* focus = m_window->focusWidget();
+    if (focus != nullptr && focus != m_window && focus->isEnabled() && focus->isVisible()) return;
+    if (!kept->isEnabled() || !kept->isVisibleTo(m_window) || kept->window() != m_window) return;
+    m_keptFocus->widget = nullptr;
+    kept->setFocus(Qt::OtherFocusReason);
+}
+
+} // namespace plat

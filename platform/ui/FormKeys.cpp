@@ -1,0 +1,278 @@
+// Key routing: the keys of a form's widgets to the form's handlers and its
+// controls', command keys and menu keys to the menus, and commands.
+#include "platform/ui/Form.h"
+
+#include "platform/ui/FormParts.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/QtAccess.h"
+#include "platform/ui/StdControls.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPointer>
+
+#include <vector>
+
+namespace plat {
+
+namespace {
+// Set while a control is asked whether it takes a key itself.
+bool g_askingControl = false;
+
+// The letter of a menu key: Alt with a letter (Shift may be held as well);
+// 0 for any other key.
+int MenuKeyOf(const QKeyEvent& event)
+{
+    const Qt::KeyboardModifiers held = event.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    if (held != Qt::AltModifier) return 0;
+    return event.key() >= Qt::Key_A && event.key() <= Qt::Key_Z ? event.key() : 0;
+}
+
+// The control that has the focus in the window lets go of it.
+void LetGoOfFocus(QWidget* focus)
+{
+    Control* control = ControlOfWidget(focus);
+    if (control != nullptr && control->OnLetGo) {
+        auto handler = control->OnLetGo;
+        handler();
+    }
+}
+
+// The shortcut of a command key: Ctrl with a key, or a function key (Shift
+// and Alt may be held as well); 0 for any other key.
+ShortCut CommandKeyOf(const QKeyEvent& event)
+{
+    const int key = VirtualKeyOf(event.key());
+    const ShiftState shift = ShiftOf(event.modifiers());
+    const bool functionKey = key >= VK_F1 && key <= VK_F12;
+    if (key == 0 || (!functionKey && !shift.Has(ssCtrl))) return 0;
+    ShortCut shortCut = key;
+    if (shift.Has(ssShift)) shortCut |= scShift;
+    if (shift.Has(ssCtrl)) shortCut |= scCtrl;
+    if (shift.Has(ssAlt)) shortCut |= scAlt;
+    return shortCut;
+}
+
+// Whether the widget takes the key as its own (as text or an editing key)
+// rather than leaving it to the shortcuts.
+bool TakesKeyItself(QWidget* widget, const QKeyEvent& event)
+{
+    if (widget == nullptr) return false;
+    QKeyEvent ask(QEvent::ShortcutOverride, event.key(), event.modifiers(), event.text(), event.isAutoRepeat(),
+                  event.count());
+    ask.ignore();
+    g_askingControl = true;
+    QCoreApplication::sendEvent(widget, &ask);
+    g_askingControl = false;
+    return ask.isAccepted();
+}
+
+} // namespace
+
+bool FormHost::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress && type != QEvent::KeyRelease &&
+        type != QEvent::InputMethod)
+        return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget == nullptr) return false;
+    // An event that its widget ignores travels on to the widget's parents:
+    // the form sees it once, at the widget that has the focus.
+    QWidget* focus = form->m_window->focusWidget();
+    if (focus != nullptr ? widget != focus : widget != form->m_window) return false;
+    if (type == QEvent::ShortcutOverride) {
+        // Asked before a key becomes a shortcut. While a pop-up is shown the
+        // key is the pop-up's, whichever window it arrived at.
+        if (g_askingControl) return false;
+        if (QWidget* popup = QApplication::activePopupWidget(); popup != nullptr && popup != form->m_window)
+            return false;
+        if (form->KeyboardElsewhere() != nullptr) {
+            // No shortcut of this window: the key goes on as typed.
+            event->accept();
+            return true;
+        }
+        GuardHandler([&] { form->BeforeMenuKey(widget, *static_cast<QKeyEvent*>(event)); });
+        return false;
+    }
+    if (Form* owner = form->KeyboardElsewhere()) {
+        GuardHandler([&] { owner->TakeEventFromElsewhere(*event); });
+        return true;
+    }
+    // A released form takes no more keys.
+    if (form->m_releasing) return true;
+    if (focus == nullptr && type != QEvent::KeyRelease) {
+        // Typed at a window that is still to choose its focus control (it
+        // has not been active yet): the control its activation would choose
+        // takes the key.
+        bool chosen = false;
+        GuardHandler([&] { chosen = form->ChooseFocusControl() != nullptr; });
+        if (chosen) {
+            GuardHandler([&] { form->TakeEventFromElsewhere(*event); });
+            return true;
+        }
+    }
+    if (type == QEvent::InputMethod) return false;
+    const auto& key = *static_cast<QKeyEvent*>(event);
+    if (!form->OwnsStroke(key, widget)) return true;
+    if (type != QEvent::KeyPress || !widget->isEnabled()) return false; // a disabled form takes no keys
+    const bool repeat = form->m_strokes.LastWasRepeat();
+    // A held key presses a button once: its repeats leave the button that
+    // has the focus alone.
+    if (repeat && KeyStrokes::PressesButtons(key.key()) && dynamic_cast<Button*>(ControlOfWidget(widget)) != nullptr)
+        return true;
+    bool swallowed = false;
+    GuardHandler([&] { swallowed = form->DispatchKey(ControlOfWidget(widget), key, repeat); });
+    return swallowed;
+}
+
+void Form::BeforeMenuKey(QWidget* focus, const QKeyEvent& event)
+{
+    const int key = MenuKeyOf(event);
+    if (key == 0 || m_menu == nullptr || !m_window->isEnabled() || m_menu->ItemOfMenuKey(key) == nullptr) return;
+    LetGoOfFocus(focus);
+}
+
+Form* Form::MenuOwner() const
+{
+    if (m_menu != nullptr || !IsPopup()) return nullptr;
+    Form* owner = OwnerForm();
+    while (owner != nullptr && owner->m_menu == nullptr) owner = owner->OwnerForm();
+    // The menus of a window the user may not work in now do not answer.
+    if (owner == nullptr || !owner->m_window->isEnabled() || owner->BlockingModal() != nullptr) return nullptr;
+    return owner;
+}
+
+bool Form::PassShortCutToOwner(QWidget* focus, const QKeyEvent& event)
+{
+    const ShortCut shortCut = CommandKeyOf(event);
+    Form* owner = shortCut != 0 ? MenuOwner() : nullptr;
+    if (owner == nullptr || owner->m_menu->ItemOfShortCut(shortCut) == nullptr || TakesKeyItself(focus, event))
+        return false;
+    // The key goes past the pop-ups to the owner's command: they close
+    // first, as on a press outside them (an editor in one hands its text
+    // on), and the command runs once they are gone, if it still can.
+    std::shared_ptr<bool> ownerAlive = owner->m_alive;
+    DismissPopups();
+    if (!*ownerAlive || owner->m_menu == nullptr) return true;
+    if (MenuItem* item = owner->m_menu->ItemOfShortCut(shortCut)) item->Click();
+    return true;
+}
+
+void Form::PassMenuKeyToOwner(const QKeyEvent& event)
+{
+    const int key = MenuKeyOf(event);
+    if (key == 0) return;
+    Form* owner = MenuOwner();
+    if (owner == nullptr || owner->m_menu->ItemOfMenuKey(key) == nullptr) return;
+    std::shared_ptr<bool> ownerAlive = owner->m_alive;
+    DismissPopups();
+    if (!*ownerAlive || owner->m_menu == nullptr) return;
+    LetGoOfFocus(owner->m_window->focusWidget());
+    if (!*ownerAlive || owner->m_menu == nullptr) return;
+    if (MenuItem* item = owner->m_menu->ItemOfMenuKey(key)) owner->m_menu->OpenItem(item);
+}
+
+void Form::DismissPopups()
+{
+    std::vector<QPointer<QWidget>> popups;
+    for (Form* f : Keyboard::Shown())
+        if (f->IsPopup() && !f->m_destroying) popups.emplace_back(f->m_window);
+    for (auto it = popups.rbegin(); it != popups.rend(); ++it)
+        if (Form* popup = LiveFormOf(*it)) popup->Dismiss();
+}
+
+void Form::Dismiss()
+{
+    if (!IsPopup() || !m_window->isVisible()) return;
+    std::shared_ptr<bool> alive = m_alive;
+    ReportDeactivation();
+    if (*alive) HideWindow();
+}
+
+void Form::BeforeCommand(Form* window)
+{
+    if (window == nullptr || !window->OnBeforeCommand) return;
+    auto handler = window->OnBeforeCommand;
+    handler();
+}
+
+Button* Form::FindButton(bool cancel) const
+{
+    std::vector<const Container*> pending{this};
+    while (!pending.empty()) {
+        const Container* c = pending.front();
+        pending.erase(pending.begin());
+        for (int i = 0; i < c->ControlCount(); ++i) {
+            Control* child = c->Controls(i);
+            if (!child->Visible() || !child->Enabled()) continue;
+            if (auto* button = dynamic_cast<Button*>(child)) {
+                if (cancel ? button->Cancel() : button->Default()) return button;
+            } else if (auto* inner = dynamic_cast<Container*>(child)) {
+                pending.push_back(inner);
+            }
+        }
+    }
+    return nullptr;
+}
+
+bool Form::DispatchKey(Control* target, const QKeyEvent& event, bool repeat)
+{
+    std::shared_ptr<bool> alive = m_alive;
+    if (target == nullptr) target = this;
+    const bool toForm = target == this;
+    QPointer<QWidget> targetWidget = target->Widget();
+    auto targetGone = [&] { return !*alive || targetWidget.isNull(); };
+
+    int key = VirtualKeyOf(event.key());
+    const ShiftState shift = ShiftOf(event.modifiers());
+    if (key != 0) {
+        if ((m_keyPreview || toForm) && OnKeyDown) {
+            OnKeyDown(key, shift);
+            if (targetGone() || key == 0) return true;
+        }
+        if (!toForm && target->OnKeyDown) {
+            target->OnKeyDown(key, shift);
+            if (targetGone() || key == 0) return true;
+        }
+        if (key == VK_RETURN && !shift.Has(ssAlt) && !shift.Has(ssCtrl) && !repeat) {
+            if (auto* button = dynamic_cast<Button*>(target)) {
+                button->Click();
+                return true;
+            }
+            if (!target->WantsReturn())
+                if (Button* button = FindButton(false)) {
+                    button->Click();
+                    return true;
+                }
+        }
+        if (key == VK_ESCAPE && !repeat)
+            if (Button* button = FindButton(true)) {
+                button->Click();
+                return true;
+            }
+    }
+    // A pop-up window has no menu bar of its own: the menus of the window
+    // that owns it answer there, to their command keys and (Alt strokes
+    // belong to the menus: no control takes them as text) to their menu
+    // keys.
+    if (PassShortCutToOwner(targetWidget, event)) return true;
+    if (shift.Has(ssAlt) && !event.text().isEmpty()) {
+        PassMenuKeyToOwner(event);
+        return true;
+    }
+    char32_t ch = CharacterOf(event);
+    if (ch != 0) {
+        if ((m_keyPreview || toForm) && OnKeyPress) {
+            OnKeyPress(ch);
+            if (targetGone() || ch == 0) return true;
+        }
+        if (!toForm && target->OnKeyPress) {
+            target->OnKeyPress(ch);
+            if (targetGone() || ch == 0) return true;
+        }
+    }
+    return false;
+}
+
+} // namespace plat

@@ -1,0 +1,113 @@
+#pragma once
+// The parts of the window layer that the files of a form share (Form.cpp:
+// the window and its geometry; FormKeyboard.cpp: who has the keyboard and
+// the focus; FormKeys.cpp: key routing and commands; FormModality.cpp: the
+// windows that keep the user from others). Not for use outside the layer.
+#include "platform/ui/Form.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <vector>
+
+namespace plat {
+
+// The form's window: passes resizing, closing, activation and hiding to the
+// form. A form that is freed while the window system may still send its
+// window keys leaves the window behind, empty, for a moment (Keyboard::
+// KeepWindow): the keys that arrive at it then go to the form that has the
+// keyboard.
+class FormWindow : public QWidget {
+public:
+    FormWindow() : QWidget(nullptr, Qt::Window) {}
+    Form* form = nullptr;
+    // The window belongs to a form the program still has.
+    bool Live() const { return form != nullptr && !form->m_destroying; }
+
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+};
+
+// Watches the keys of the form's widgets and runs its deferred steps.
+class FormHost : public QObject {
+public:
+    explicit FormHost(Form* owner) : form(owner) {}
+    Form* form;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+// Who has the keyboard: the one owner of that state.
+class Keyboard {
+public:
+    // The framed form the keyboard belongs to (Form.h), or null.
+    static Form* Owner() { return s_owner; }
+    static void SetOwner(Form* form);
+    // The form goes: it holds the keyboard no more, and the windows kept
+    // for it forget it.
+    static void Forget(const Form* form);
+    // The window that had the keyboard went while the program had it and no
+    // form could take it (the one beneath was disabled): the next form
+    // enabled takes it.
+    static bool LeftOver() { return s_leftOver; }
+    static void SetLeftOver(bool leftOver) { s_leftOver = leftOver; }
+    // The window of a form being freed stays, empty, until another form's
+    // activation has come through or for a while at the longest, since the
+    // window system may have sent it keys before the keyboard moved on.
+    static void KeepWindow(FormWindow* window);
+    static void FreeKeptWindows();
+    // The program's window that was activated last (it may be inactive
+    // now).
+    static QWidget* LastActive() { return s_lastActive; }
+    static void NoteActivated(QWidget* window) { s_lastActive = window; }
+    // Whether the window had the activation when it was hidden: it is
+    // active, or nothing of the program is and it was the last to be.
+    static bool WasActiveWhenHidden(const QWidget* window);
+    // The forms on the screen, the newest shown last.
+    static const std::vector<Form*>& Shown() { return s_shown; }
+    static void NoteShown(Form* form);
+    static void NoteHidden(const Form* form);
+
+private:
+    static Form* s_owner;
+    static bool s_leftOver;
+    static QPointer<QWidget> s_lastActive;
+    static std::vector<QPointer<QWidget>> s_kept;
+    static std::vector<Form*> s_shown;
+};
+
+struct KeptFocus {
+    QPointer<QWidget> widget;
+};
+
+// The window beneath a window of the program: the form it belongs to and
+// that the keyboard goes back to when it closes. That is the form of its
+// owner (the owner of a form, at any depth; the window a toolkit dialog came
+// up over), else the form its window is transient for, else the modal form
+// that runs, else the main form. With usableOnly, a form that cannot take
+// the keyboard now (hidden, disabled, kept from the user) is passed over;
+// null when none is left.
+Form* FormBeneath(const QWidget* window, bool usableOnly);
+
+// The form whose window the widget lies on, while the program has it.
+Form* LiveFormOf(const QWidget* widget);
+
+// Raises the window (where the platform can) and activates it.
+void BringToFront(QWidget* window);
+
+// Installs, once, the watchers of every window's events: the pointer guard
+// and the toolkit's dialogs (FormModality.cpp).
+void WatchWindows();
+
+// How deep an event travels on from form to form (a blocked window to a
+// modal form, on to the form it hands it to): never further than this.
+inline constexpr int MaxEventHops = 4;
+
+} // namespace plat
