@@ -206,9 +206,13 @@ public:
     // text of the in-place editor.
     void DoAction(int col, int row, int key, int command, const std::string* text);
     void MoveBy(int dx, int dy);
-    void FocusCell(int category, int label, int index);
+    // The selectable cell of the last row that has one with the category,
+    // label and index becomes current; with show it is scrolled into view.
+    void FocusCell(int category, int label, int index, bool show = false);
     void SelectCell(int col, int row);
-    void MoveTo(int col, int row);
+    // Makes the cell current through the select handler, without scrolling
+    // unless show.
+    void MoveTo(int col, int row, bool show = false);
     bool SelectCellAtPoint(int x, int y, bool probe);
     bool FindSelectableLeft(int& col, int row);
 

@@ -127,7 +127,10 @@ void cuiSheet::DoAction(int col, int row, int key, int command, const std::strin
         if (capsule.Jump != 0) {
             const int fromCol = m_grid->Col();
             const int fromRow = m_grid->Row();
-            FocusCell(capsule.JumpCategory, capsule.JumpLabel, capsule.JumpIndex);
+            // The cell jumped to is scrolled into view: the key replayed
+            // there may open the in-place editor, which needs the cell on
+            // the screen, and the user sees where the key went.
+            FocusCell(capsule.JumpCategory, capsule.JumpLabel, capsule.JumpIndex, true);
             // A replayed key whose jump stays where it is would only run again
             // on the same cell: the replay ends there.
             if (replays > 0 && fromCol == m_grid->Col() && fromRow == m_grid->Row()) break;
@@ -244,7 +247,7 @@ void cuiSheet::MoveBy(int dx, int dy)
     if (m_firstSelRow >= row) m_grid->SetTopRow(m_grid->FixedRows());
 }
 
-void cuiSheet::FocusCell(int category, int label, int index)
+void cuiSheet::FocusCell(int category, int label, int index, bool show)
 {
     // The match of the last row that has one.
     int foundCol = -1;
@@ -258,7 +261,7 @@ void cuiSheet::FocusCell(int category, int label, int index)
                 break;
             }
         }
-    if (foundCol >= 0) MoveTo(foundCol, foundRow);
+    if (foundCol >= 0) MoveTo(foundCol, foundRow, show);
 }
 
 void cuiSheet::SelectCell(int col, int row)
@@ -272,11 +275,11 @@ void cuiSheet::SelectCell(int col, int row)
     UpdatePopupMenu(m_grid->Col(), m_grid->Row(), false);
 }
 
-void cuiSheet::MoveTo(int col, int row)
+void cuiSheet::MoveTo(int col, int row, bool show)
 {
     if (IsCurrent(col, row)) return;
     UpdateSelection(col, row);
-    m_grid->MoveCurrentCell(col, row, true, false);
+    m_grid->MoveCurrentCell(col, row, true, show);
     UpdatePopupMenu(m_grid->Col(), m_grid->Row(), false);
 }
 

@@ -92,6 +92,77 @@ TEST_F(BankEditing, FrequenciesTypedIntoTheNewRowBecomeChannelsOfTheBankPickedIn
     ASSERT_TRUE(plat::SavePng(Form(), (qmtest::OutputDir() / "app-bank-sheet.png").string()));
 }
 
+// A key typed into any cell of an empty channel row goes to the column that
+// makes a channel of the bank's type: the cursor moves there, the view
+// scrolls to show it, and the key starts the edit there as it does typed
+// into that cell itself, so that Enter makes the channel with what was
+// typed. On an LTR bank that column lies far to the right of the name.
+TEST_F(BankEditing, AKeyTypedIntoAnEmptyChannelRowIsEditedInTheEntryColumnOfTheBankType)
+{
+    struct Case {
+        const char* what;
+        bool (*setType)(int bank, int on);  // null: conventional
+        int entry;
+        const char* typed;
+        uint32_t (*made)(const datCh& ch);
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        {"LTR", SetLtrBank, CL_Grp_RxId, "7", [](const datCh& ch) { return uint32_t(ch.GrpRxId); }, 7},
+        {"ZEPH", SetZephBank, CL_Mch_ZEPH_Unit_Dec, "7", [](const datCh& ch) { return uint32_t(ch.ZephUnit); }, 7},
+        {"multisite", SetMultisiteBank, CL_Mch_Multisite_Unit_Dec, "7",
+         [](const datCh& ch) { return uint32_t(ch.ZephUnit); }, 7},
+        {"conventional", nullptr, CL_Mch_FreqR, "146.05", [](const datCh& ch) { return uint32_t(ch.RxFreq); }, 146050000},
+    };
+    // Bank 2, whose first channel 2-1 is channel 0: either a channel of the
+    // bank with nothing in it yet, or the New row of the empty bank.
+    constexpr int kBank = 1;
+    for (const Case& c : cases) {
+        for (const bool emptyBank : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (emptyBank ? ", New row" : ", empty channel"));
+            StartModel(indMain::ModelTypeLmr, false, false);
+            Form().SetClientSize(1000, 420);
+            if (c.setType) {
+                ASSERT_TRUE(c.setType(kBank, 1));
+            }
+            SetBankChannelCount(kBank, emptyBank ? 0 : 1);
+            OpenPage(ProgramBankSheets(indMain::ModelTypeLmr)[kBank]);
+            int nameCol = 0, row = 0, entryCol = 0, entryRow = 0;
+            ASSERT_TRUE(FindCell(CL_Mch_Text, 0, nameCol, row));
+            ASSERT_TRUE(FindCell(c.entry, 0, entryCol, entryRow));
+            ASSERT_EQ(entryRow, row);
+            ASSERT_EQ(CellText(0, row), emptyBank ? "New" : "2-  1");
+            ClickCell(nameCol, row);
+            Wait();
+
+            plat::TypeText(Form(), c.typed);
+            Wait();
+            EXPECT_EQ(Grid().Col(), entryCol);
+            EXPECT_EQ(Grid().Row(), row);
+            const plat::Memo* editor = Sheet().InlineEditor();
+            ASSERT_NE(editor, nullptr) << "the typed key opened no editor";
+            EXPECT_TRUE(editor->Visible());
+            EXPECT_EQ(editor->RawText(), c.typed);
+            plat::SendKey(Form(), plat::VK_RETURN);
+            Wait();
+
+            datCh ch(&Main().CurrentImage());
+            EXPECT_EQ(c.made(ch.Unpack(MchRecordKind(), 0)), c.expected);
+            EXPECT_EQ(BankChannelCount(kBank), 1);
+            EXPECT_EQ(CellText(0, row), "2-  1");
+            EXPECT_EQ(Grid().Col(), entryCol);
+            EXPECT_EQ(Grid().Row(), row);
+            // The cell is in view, the whole of it.
+            const plat::Rect shown = Grid().GetCellRect(entryCol, row);
+            EXPECT_FALSE(shown.IsEmpty());
+            EXPECT_LE(shown.right, Grid().ClientWidth());
+            EXPECT_LE(shown.bottom, Grid().ClientHeight());
+            EXPECT_FALSE(CellText(entryCol, row).empty());
+            EXPECT_TRUE(BoxTexts().empty());
+        }
+    }
+}
+
 TEST_F(BankEditing, TheRowMenuOnTheNewRowOffersNothingThatReachesTheNextBank)
 {
     Start();
