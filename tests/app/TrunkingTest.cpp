@@ -26,6 +26,7 @@
 #include "ui/cuiTree.h"
 
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -258,6 +259,92 @@ TEST_F(Trunking, CancelInTheRepeaterWindowPutsBackWhatItChanged)
     EXPECT_EQ(BoxTexts().size(), 2u);
     EXPECT_EQ(FormatBankName(Main().CurrentImage(), 0), name);
     EXPECT_EQ(bankNode->Text(), name);
+}
+
+// What the window of each repeater list marks on its repeaters (the LTR
+// bank's home, either home of a ZEPH bank, either collecting repeater of a
+// multisite site) is a change that Cancel asks about and puts back: a mark
+// left behind would go to the radio with the next write.
+TEST_F(Trunking, CancelInTheWindowOfEachRepeaterListPutsBackAHomeMarkedThere)
+{
+    struct Case {
+        const char* what;
+        bool (*setType)(int bank, int on);  // bank 0 of the type; null: a new site
+        int freqLabel;
+        int homeLabel;
+        int steps;  // down the home cell's list: the entry that marks the repeater
+    };
+    const Case cases[] = {
+        {"LTR home", SetLtrBank, CL_Rpt_FreqR, CL_Rpt_Atr, 1},
+        {"ZEPH first home", SetZephBank, CL_Rpt_ZEPH_FreqR, CL_Rpt_ZEPH_Atr, 1},
+        {"ZEPH second home", SetZephBank, CL_Rpt_ZEPH_FreqR, CL_Rpt_ZEPH_Atr, 2},
+        {"first collecting repeater", nullptr, CL_Rpt_Multisite_FreqR, CL_Multisite_Atr_Collect, 1},
+        {"second collecting repeater", nullptr, CL_Rpt_Multisite_FreqR, CL_Multisite_Atr_Collect, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        form.reset();
+        globals.reset();
+        Start();
+        Form().SetClientSize(1100, 600);
+        std::function<iuiRptSetWin*()> open = [this] { return OpenWindow(); };
+        if (c.setType) {
+            ASSERT_TRUE(c.setType(0, 1));
+        } else {
+            OpenPage("GI_Sheet_Multisite_SiteList,m");
+            const int site = MultisiteSiteCount();
+            int col = 0, row = 0;
+            ASSERT_TRUE(FindCell(CL_MultiSite_SiteID, site, col, row));
+            TypeInto(Sheet(), Form(), col, row, "17");
+            ASSERT_EQ(MultisiteSiteCount(), site + 1);
+            open = [this, site] {
+                int col = 0, row = 0;
+                if (!FindCell(CL_Multisite_Rpt, site, col, row)) return static_cast<iuiRptSetWin*>(nullptr);
+                Click(Sheet(), Form(), col, row);
+                plat::SendKey(Form(), plat::VK_RETURN);
+                Wait();
+                return iuiRptSetWin::Current();
+            };
+        }
+        // Two repeaters, taken with OK.
+        iuiRptSetWin* window = open();
+        ASSERT_NE(window, nullptr);
+        const int row = window->Sheet()->Grid()->RowCount() - 1;
+        const int freq = ColumnOf(*window->Sheet(), c.freqLabel);
+        TypeInto(*window->Sheet(), *window->Window(), freq, row, "451.5");
+        TypeInto(*window->Sheet(), *window->Window(), freq, row + 1, "452.5");
+        window->OkButton()->Click();
+        Wait();
+        ASSERT_EQ(iuiRptSetWin::Current(), nullptr);
+        cmcEeprom before(Main().CurrentImage());
+        Main().Pack(before);
+
+        // The second repeater marked through its home cell's list.
+        window = open();
+        ASSERT_NE(window, nullptr);
+        cuiSheet& list = *window->Sheet();
+        const int home = ColumnOf(list, c.homeLabel);
+        const std::string shown = Text(list, home, row + 1);
+        Click(list, *window->Window(), home, row + 1);
+        plat::SendKey(*window->Window(), plat::VK_RETURN);
+        Wait();
+        cuiFlector* pick = cuiFlector::Newest();
+        ASSERT_NE(pick, nullptr);
+        for (int step = 0; step < c.steps; ++step) plat::SendKey(*pick->Window(), plat::VK_DOWN);
+        plat::SendKey(*pick->Window(), plat::VK_RETURN);
+        Wait();
+        ASSERT_NE(Text(list, home, row + 1), shown) << "not marked";
+
+        const size_t boxes = BoxTexts().size();
+        dialogs.Answer(plat::IDOK);  // discard the changes
+        window->CancelButton()->Click();
+        Wait();
+        EXPECT_EQ(iuiRptSetWin::Current(), nullptr);
+        EXPECT_EQ(BoxTexts().size(), boxes + 1) << "Cancel asked nothing";
+        cmcEeprom after(Main().CurrentImage());
+        Main().Pack(after);
+        EXPECT_TRUE(after.Equals(before));
+    }
 }
 
 TEST_F(Trunking, OkWithoutEditsChangesNothingAndKeepsThePlacementForNextTime)

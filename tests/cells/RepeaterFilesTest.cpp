@@ -324,21 +324,63 @@ TEST_F(RepeaterFiles, WindowBackupRestoresEveryByteALoadChanged)
     backup.Restore(world.Image());
     world.Main().Pack(world.Image());
     EXPECT_TRUE(world.Image().Equals(before));
+}
 
-    // The group flag alone is a change, and so is the bank name that the
-    // LTR list edits.
-    ImageBytes(&world.Image()).SetBit(kLtrBankTable + 8 * 40, 7, true);
-    EXPECT_FALSE(backup.Matches(world.Image()));
-    backup.Restore(world.Image());
-    EXPECT_TRUE(world.Image().Equals(before));
-    // Every bank's name is kept whole: its first and last characters, the
-    // last bank's included.
+// What the repeater window of each list can change besides its records:
+// the group's count, the bank's home repeaters (both of a ZEPH bank) or the
+// site's two collecting repeaters, the bank names the LTR list edits, and
+// the group flags a file sets. Each is a change that Cancel asks about, and
+// Cancel puts it back: what is left would go to the radio.
+TEST_F(RepeaterFiles, WindowBackupOfEachListKeepsEveryMarkCountAndNameItsWindowChanges)
+{
+    constexpr int kLtrCounts = 204846, kLtrRecords = 206002;
+    constexpr int kZephBankTable = 245636, kZephCounts = 242938, kZephRecords = 246916;
+    constexpr int kSites = 162646, kSiteCounts = 148184, kSiteRecords = 148246;
     constexpr int kBankNames = 177448;  // 12 characters a bank
-    for (int at : {12 * kTo, 12 * kTo + 11, 12 * 127, 12 * 127 + 11}) {
-        ImageBytes(&world.Image()).SetU8(kBankNames + at, 'X');
-        EXPECT_FALSE(backup.Matches(world.Image())) << at;
+    constexpr int kLastBank = 127, kLastSite = 47;
+    struct Case {
+        const char* what;
+        int kind;
+        int offset;
+        uint8_t bits;  // the bits changed
+    };
+    const Case cases[] = {
+        {"LTR first repeater", 22, kLtrRecords + 3, 0xFF},
+        {"LTR group count", 22, kLtrCounts + kTo, 0xFF},
+        {"LTR home repeater", 22, kLtrBankTable + 8 * kTo + 7, 0xFF},
+        {"LTR home repeater of the last bank", 22, kLtrBankTable + 8 * kLastBank + 7, 0xFF},
+        {"LTR group flag", 22, kLtrBankTable + 8 * 40, 0x80},
+        // Every bank's name is kept whole: its first and last characters,
+        // the last bank's included.
+        {"first character of a bank name", 22, kBankNames + 12 * kTo, 0xFF},
+        {"last character of a bank name", 22, kBankNames + 12 * kTo + 11, 0xFF},
+        {"first character of the last bank's name", 22, kBankNames + 12 * kLastBank, 0xFF},
+        {"last character of the last bank's name", 22, kBankNames + 12 * kLastBank + 11, 0xFF},
+        {"ZEPH first repeater", 27, kZephRecords + 3, 0xFF},
+        {"ZEPH group count", 27, kZephCounts + kTo, 0xFF},
+        {"ZEPH first home repeater", 27, kZephBankTable + 10 * kTo + 6, 0xFF},
+        {"ZEPH second home repeater", 27, kZephBankTable + 10 * kTo + 7, 0xFF},
+        {"ZEPH second home repeater of the last bank", 27, kZephBankTable + 10 * kLastBank + 7, 0xFF},
+        {"ZEPH group flag", 27, kZephBankTable + 10 * 40 + 8, 0x80},
+        {"site first repeater", 31, kSiteRecords + 3, 0xFF},
+        {"site group count", 31, kSiteCounts + kTo, 0xFF},
+        {"site first collecting repeater", 31, kSites + 8 * kTo + 4, 0xFF},
+        {"site second collecting repeater", 31, kSites + 8 * kTo + 5, 0xFF},
+        {"second collecting repeater of the last site", 31, kSites + 8 * kLastSite + 5, 0xFF},
+        // A file loaded into a site's list may set either table's flag.
+        {"LTR group flag on the site list", 31, kLtrBankTable + 8 * 40, 0x80},
+        {"ZEPH group flag on the site list", 31, kZephBankTable + 10 * 40 + 8, 0x80},
+    };
+    const cmcEeprom start(world.Image());
+    for (const Case& c : cases) {
+        world.Image().Assign(start);
+        const RepeaterListBackup backup(world.Image(), c.kind);
+        ImageBytes bytes(&world.Image());
+        bytes.SetU8(c.offset, uint8_t(bytes.U8(c.offset) ^ c.bits));
+        EXPECT_FALSE(backup.Matches(world.Image())) << c.what;
         backup.Restore(world.Image());
-        EXPECT_TRUE(world.Image().Equals(before)) << at;
+        EXPECT_TRUE(backup.Matches(world.Image())) << c.what;
+        EXPECT_TRUE(world.Image().Equals(start)) << c.what;
     }
 }
 

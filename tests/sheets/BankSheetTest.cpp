@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -65,20 +66,16 @@ bool MultiSelectable(const cuiSheet& sheet, int row)
     return const_cast<cuiSheet&>(sheet).CellSlot(1, row).IsSelectableInMulti();
 }
 
-// A bank sheet "TY" with the columns of every bank type, five header rows
-// and the channel loop.
-std::vector<std::string> EveryTypeColumns()
+// A bank sheet "TY" with a column for each label, five header rows and the
+// channel loop.
+std::vector<std::string> EveryTypeColumns(const std::vector<int>& labels)
 {
-    const char* const labels[] = {"CL_Mch_Inh",          "CL_Mch_FreqR",         "CL_Mch_FreqT",
-                                  "CL_Mch_CTone_R",      "CL_Mch_Scan",          "CL_Mch_Scrm_On",
-                                  "CL_Mch_Scrm_Type",    "CL_Mch_Scrm_Code",     "CL_Mch_EDivert",
-                                  "CL_Grp_RxId",         "CL_Grp_HomeRptCh",     "CL_Mch_ZEPH_Unit_Dec",
-                                  "CL_Mch_ZEPH_Ind_List", "CL_Mch_Multisite_Unit_Dec", "CL_Mch_ZEPH_Fleet_Dec"};
     std::string header = "{WH}Channel";
     std::string row = "{WH(%.CL_Mch_No[@ch0])}";
-    for (const char* label : labels) {
-        header += std::string("|{WH}") + label;
-        row += std::string("|{WHS(%CT_Mch.") + label + "[@ch0])}";
+    for (int label : labels) {
+        const std::string name = CellLabelName(label);
+        header += "|{WH}" + name;
+        row += "|{WHS(%CT_Mch." + name + "[@ch0])}";
     }
     std::vector<std::string> lines = {"#TY_Style", "(FixedRows=5)(FixedCols=1)(MultiSelect=Line)", "#TY_BasicCell",
                                       "{<-(%CT_Null.)}", "#TY_Cells"};
@@ -148,38 +145,75 @@ TEST(BankSheet, TheEmptyRowFollowsTheChannelsWhereverTheLoopBegins)
 TEST(BankSheet, ColumnsTheBankTypeDoesNotUseAreHiddenAndNeverTakeTheCursor)
 {
     using Type = TestImage::BankType;
+    // Every column that each type of bank hides. The sheet has a column for
+    // every label of every list: a bank shows each one its own list lacks.
     struct Case {
         Type type;
-        std::vector<int> shown;
         std::vector<int> hidden;
     };
     const Case cases[] = {
-        {Type::Conventional, {CL_Mch_FreqR, CL_Mch_Scan, CL_Mch_Scrm_Type, CL_Mch_EDivert},
-         {CL_Grp_RxId, CL_Mch_ZEPH_Unit_Dec, CL_Mch_Multisite_Unit_Dec}},
-        {Type::Ltr, {CL_Grp_RxId, CL_Grp_HomeRptCh, CL_Mch_Scan}, {CL_Mch_FreqR, CL_Mch_CTone_R, CL_Mch_EDivert}},
+        {Type::Conventional,
+         {CL_Mch_ZEPH_Fleet_Dec, CL_Mch_ZEPH_Unit_Dec, CL_Mch_ZEPH_Ind_List, CL_Mch_ZEPH_TG_List, CL_Mch_ZEPH_TxInh,
+          CL_Mch_ZEPH_MsgTrunking, CL_Mch_Multisite_Unit_Dec, CL_Mch_Multisite_Ind_List, CL_Mch_Multisite_TG_List,
+          CL_Mch_RxCNoDtmf, CL_Grp_RxId, CL_Grp_TxId, CL_Grp_TxInh, CL_Grp_HomeRptCh, CL_Grp_PhonePriv,
+          CL_Grp_BlockIdEnable, CL_Grp_BlockIdStart, CL_Grp_BlockIdEnd}},
+        {Type::Ltr,
+         {CL_Mch_FreqR, CL_Mch_FreqT, CL_Mch_TxInh, CL_Mch_Nar, CL_Mch_CTone_R, CL_Mch_CTone_T, CL_Mch_PwrSave,
+          CL_Mch_RfPo, CL_Mch_Lockout, CL_Mch_CH_Mute_Lmr, CL_Mch_Sql_Tight, CL_Mch_ZEPH_Fleet_Dec,
+          CL_Mch_ZEPH_Unit_Dec, CL_Mch_ZEPH_Ind_List, CL_Mch_ZEPH_TG_List, CL_Mch_ZEPH_TxInh, CL_Mch_ZEPH_MsgTrunking,
+          CL_Mch_Multisite_Unit_Dec, CL_Mch_Multisite_Ind_List, CL_Mch_Multisite_TG_List, CL_Mch_Log_Pmr,
+          CL_Mch_Dig_Sig, CL_Mch_RxNac, CL_Mch_TxNac, CL_Mch_Unit_Dec, CL_Mch_Ind_List, CL_Mch_TG_List,
+          CL_Mch_Fast_Mute, CL_Mch_SQL_Type, CL_Mch_Encryption_No, CL_Grp_BlockIdEnable, CL_Grp_BlockIdStart,
+          CL_Grp_BlockIdEnd, CL_Mch_DNar, CL_Mch_EDivert}},
         // A vote zone keeps its frequencies but not scanning, scrambling or
         // the trunking groups.
-        {Type::VoteZone, {CL_Mch_FreqR, CL_Mch_FreqT, CL_Mch_EDivert},
-         {CL_Mch_Scan, CL_Mch_Scrm_On, CL_Mch_Scrm_Code, CL_Grp_RxId}},
-        {Type::Zeph, {CL_Mch_ZEPH_Unit_Dec, CL_Mch_ZEPH_Ind_List, CL_Mch_Scan}, {CL_Mch_FreqR, CL_Grp_RxId, CL_Mch_EDivert}},
-        {Type::Multisite, {CL_Mch_Multisite_Unit_Dec, CL_Mch_ZEPH_Fleet_Dec},
-         {CL_Mch_FreqR, CL_Mch_Scan, CL_Mch_ZEPH_Unit_Dec}},
+        {Type::VoteZone,
+         {CL_Mch_RfPo, CL_Mch_Scan, CL_Mch_AutoChScan, CL_Mch_Scan_Inc, CL_Mch_Scan_List, CL_Mch_Scan_ListSel,
+          CL_Mch_Scrm_On, CL_Mch_Scrm_Type, CL_Mch_Scrm_Code, CL_Mch_ZEPH_Fleet_Dec, CL_Mch_ZEPH_Unit_Dec,
+          CL_Mch_ZEPH_Ind_List, CL_Mch_ZEPH_TG_List, CL_Mch_ZEPH_TxInh, CL_Mch_ZEPH_MsgTrunking,
+          CL_Mch_Multisite_Unit_Dec, CL_Mch_Multisite_Ind_List, CL_Mch_Multisite_TG_List, CL_Mch_RxCNoDtmf,
+          CL_Mch_Scan_Kovr, CL_Mch_Fast_Mute, CL_Mch_Encryption_No, CL_Grp_RxId, CL_Grp_TxId, CL_Grp_TxInh,
+          CL_Grp_HomeRptCh, CL_Grp_PhonePriv, CL_Grp_BlockIdEnable, CL_Grp_BlockIdStart, CL_Grp_BlockIdEnd,
+          CL_Mch_DNar}},
+        {Type::Zeph,
+         {CL_Mch_FreqR, CL_Mch_FreqT, CL_Mch_TxInh, CL_Mch_Nar, CL_Mch_CTone_R, CL_Mch_CTone_T, CL_Mch_Compander,
+          CL_Mch_PwrSave, CL_Mch_RfPo, CL_Mch_Lockout, CL_Mch_CH_Mute_Lmr, CL_Mch_2Tone, CL_Mch_Log, CL_Mch_Scrm_Type,
+          CL_Mch_Scrm_Code, CL_Mch_Sql_Tight, CL_Mch_ZEPH_Fleet_Dec, CL_Mch_ZEPH_MsgTrunking,
+          CL_Mch_Multisite_Unit_Dec, CL_Mch_Multisite_Ind_List, CL_Mch_Multisite_TG_List, CL_Mch_RxCNoDtmf,
+          CL_Mch_RxCNo2_Ltr, CL_Mch_Dig_Sig, CL_Mch_RxNac, CL_Mch_TxNac, CL_Mch_Unit_Dec, CL_Mch_Ind_List,
+          CL_Mch_TG_List, CL_Mch_SQL_Type, CL_Grp_RxId, CL_Grp_TxId, CL_Grp_TxInh, CL_Mch_Mdc_System, CL_Mch_DNar,
+          CL_Mch_EDivert}},
+        {Type::Multisite,
+         {CL_Mch_FreqR, CL_Mch_FreqT, CL_Mch_TxInh, CL_Mch_Nar, CL_Mch_CTone_R, CL_Mch_CTone_T, CL_Mch_Compander,
+          CL_Mch_PwrSave, CL_Mch_RfPo, CL_Mch_Lockout, CL_Mch_Scan, CL_Mch_AutoChScan, CL_Mch_CH_Mute_Lmr,
+          CL_Mch_2Tone, CL_Mch_Log, CL_Mch_Scan_Inc, CL_Mch_Scan_List, CL_Mch_Scan_ListSel, CL_Mch_Scrm_Type,
+          CL_Mch_Scrm_Code, CL_Mch_Sql_Tight, CL_Mch_ZEPH_Unit_Dec, CL_Mch_ZEPH_Ind_List, CL_Mch_ZEPH_TG_List,
+          CL_Mch_RxCNoDtmf, CL_Mch_RxCNo2_Ltr, CL_Mch_Dig_Sig, CL_Mch_RxNac, CL_Mch_TxNac, CL_Mch_Unit_Dec,
+          CL_Mch_Ind_List, CL_Mch_TG_List, CL_Mch_SQL_Type, CL_Grp_RxId, CL_Grp_TxId, CL_Grp_TxInh, CL_Grp_PhonePriv,
+          CL_Mch_Mdc_System, CL_Mch_DNar, CL_Mch_EDivert}},
     };
+    const auto holds = [](const std::vector<int>& list, int label) {
+        return std::find(list.begin(), list.end(), label) != list.end();
+    };
+    // Inhibit, which every type shows, then the labels of every list.
+    std::vector<int> labels = {CL_Mch_Inh};
+    for (const Case& k : cases)
+        for (int label : k.hidden)
+            if (!holds(labels, label)) labels.push_back(label);
     for (const Case& k : cases) {
-        SheetWorld w(0, EveryTypeColumns());
+        SheetWorld w(0, EveryTypeColumns(labels));
         w.Data().BankCounts({0, 2}).Type(1, k.type);
         iuiSh_ChBank& sheet = w.Open<iuiSh_ChBank>("TY", "Bank 1");
         SCOPED_TRACE(int(k.type));
-        for (int label : k.shown) {
+        for (int label : labels) {
             const int col = w.ColumnOf(label);
             ASSERT_GE(col, 0) << CellLabelName(label);
-            EXPECT_GT(w.Grid().ColWidths(col), 0) << CellLabelName(label);
-            EXPECT_NE(sheet.CellAt(col, HeaderRows).FlagsB & cmcCellObj::LetterS, 0) << CellLabelName(label);
-        }
-        for (int label : k.hidden) {
-            const int col = w.ColumnOf(label);
-            ASSERT_GE(col, 0) << CellLabelName(label);
-            EXPECT_EQ(w.Grid().ColWidths(col), 0) << CellLabelName(label);
+            if (!holds(k.hidden, label)) {
+                EXPECT_GT(w.Grid().ColWidths(col), 0) << CellLabelName(label) << " is hidden";
+                EXPECT_NE(sheet.CellAt(col, HeaderRows).FlagsB & cmcCellObj::LetterS, 0) << CellLabelName(label);
+                continue;
+            }
+            EXPECT_EQ(w.Grid().ColWidths(col), 0) << CellLabelName(label) << " is shown";
             // Neither the rows of the bank nor the rows new channels add.
             for (int row : {HeaderRows, HeaderRows + 2, iuiSh_ListRows::PreparedRows - 1})
                 EXPECT_EQ(sheet.CellAt(col, row).FlagsB & cmcCellObj::LetterS, 0) << CellLabelName(label);
@@ -194,7 +228,7 @@ TEST(BankSheet, ColumnsTheBankTypeDoesNotUseAreHiddenAndNeverTakeTheCursor)
     }
     // The types are tested in a fixed order: a bank marked LTR and vote
     // zone is an LTR bank.
-    SheetWorld w(0, EveryTypeColumns());
+    SheetWorld w(0, EveryTypeColumns(labels));
     w.Data().BankCounts({1}).Type(0, TestImage::Ltr);
     SetVoteZoneBank(0, 1);
     w.Open<iuiSh_ChBank>("TY", "Bank 0");

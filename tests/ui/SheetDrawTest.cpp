@@ -15,6 +15,8 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -274,6 +276,57 @@ TEST_F(SheetDraw, ColumnsFittedToTheirTextsKeepAMarkedTextWholeBesideTheMark)
                 << textLeft << ", " << textRight << ")";
         }
         sheet.reset();
+    }
+}
+
+// A mark at the right edge of a cell stands inside it and keeps off its last
+// pixel column, where the cell's rule runs: it ends one column before it,
+// whether the cell asked for the right edge, or a text left no room after
+// itself, or a left-placed text reached the edge.
+TEST_F(SheetDraw, AMarkAtTheRightEdgeEndsOneColumnBeforeTheCellsLastColumn)
+{
+    struct Case {
+        const char* what;
+        int place;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"placed at the right edge", mpRightEdge, "A"},
+        {"after a text that leaves no room after it", mpAfterText, "A much longer name"},
+        {"by placement, after a left-placed text as wide as the cell", mpByPlacement, "A much longer name"},
+    };
+    constexpr int kColumns = int(std::size(cases));
+    constexpr int kWidth = 80;
+    UseLayout("(FixedRows=0)", "{<-(Color=clWindow)(Font=,,clWindowText,-13,,,)}",
+              {"{WHSX(%CL_Mch_Text[0])}|{WHSX(%CL_Mch_Text[1])}|{WHSX(%CL_Mch_Text[2])}"});
+    sheet = std::make_unique<cuiSheet>(&form, nullptr, 0, 0, &g_GTex, "S", &images);
+    sheet->SetCellHandler([&](cmcCellCapsule* c, int) {
+        const Case& k = cases[c->Cell->Index];
+        c->Text = k.text;
+        c->MarkPlace = k.place;
+        c->ErrorMark = true;
+        return erNothing;
+    });
+    sheet->Show();
+    form.Show();
+    for (int col = 0; col < kColumns; ++col) Grid().SetColWidths(col, kWidth);
+    other = new plat::Edit(form);
+    other->SetFocus();
+    const QImage shot = Shot("sheet-mark-right-edge");
+    const int markWidth = images.Width();
+    for (int col = 0; col < kColumns; ++col) {
+        SCOPED_TRACE(cases[col].what);
+        const plat::Rect r = Grid().GetCellRect(col, 0);
+        ASSERT_EQ(r.Width(), kWidth);
+        int left = r.right, right = r.left - 1;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                if (shot.pixel(x, y) == ErrorRed) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        EXPECT_EQ(right, r.right - 2) << "the mark's last column";
+        EXPECT_EQ(left, r.right - 1 - markWidth) << "the mark's first column";
     }
 }
 
