@@ -3,6 +3,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/QtAccess.h"
 
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -206,8 +207,94 @@ void Button::SetEnabled(bool enabled)
 
 // ---- Edit ----
 
+namespace {
+
+// Selects the whole text of a single-line edit as the focus comes to it
+// from the keyboard (Tab, Shift+Tab, an access key) or from the program, and
+// as its window opens with the focus in it, so that what is typed next
+// replaces the text. A click places the caret where it was clicked, and the
+// focus that comes back when the window is activated again (or a pop-up
+// menu closes) leaves the caret and selection as the user left them.
+//
+// The window system activates a window a moment after it is shown, and
+// only then does the control that the program focused meanwhile hear of
+// its focus; keys typed before that still reach it. So the text is selected
+// as the window opens with the focus in the edit, and a key that comes to
+// the edit before its focus has arrived finds the text selected, as the
+// focus would have left it.
+//
+// Installed after the control's own filter, it sees each event first: the
+// text is selected before OnEnter runs.
+class EntrySelector : public QObject {
+public:
+    explicit EntrySelector(QLineEdit* edit) : QObject(edit) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Nothing while the edit is being destroyed (it loses the focus
+        // then), when it is a line edit no more.
+        auto* edit = qobject_cast<QLineEdit*>(watched);
+        if (edit == nullptr) return false;
+        switch (event->type()) {
+        case QEvent::Show:
+            // A window restored by the window system shows spontaneously:
+            // that is no new entry.
+            if (event->spontaneous()) break;
+            m_kept = false;
+            if (edit->window()->focusWidget() == edit) edit->selectAll();
+            break;
+        case QEvent::KeyPress:
+            if (!m_kept && !edit->hasFocus()) edit->selectAll();
+            // Keys typed edit the text from where they find it; the
+            // activation that comes after them selects nothing.
+            m_kept = true;
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            // The click places the caret, also where it comes before the
+            // activation of the window.
+            m_kept = true;
+            break;
+        case QEvent::FocusOut: {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            m_kept = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+            break;
+        }
+        case QEvent::FocusIn: {
+            bool select = false;
+            switch (static_cast<QFocusEvent*>(event)->reason()) {
+            case Qt::TabFocusReason:
+            case Qt::BacktabFocusReason:
+            case Qt::ShortcutFocusReason:
+            case Qt::OtherFocusReason: select = true; break;
+            // The window's activation: the first focus after it opened, or a
+            // focus the program gave while it was inactive, is an entry; the
+            // focus the edit had when the window was left is not.
+            case Qt::ActiveWindowFocusReason: select = !m_kept; break;
+            default: break; // a click, a pop-up or the menu bar giving it back
+            }
+            m_kept = false;
+            if (select) edit->selectAll();
+            break;
+        }
+        default: break;
+        }
+        return false;
+    }
+
+private:
+    // The caret and selection stand as the user left or placed them (or
+    // the window left them, which the user gets back).
+    bool m_kept = false;
+};
+
+} // namespace
+
 Edit::Edit(Container& parent) : Control(nullptr, &parent, new QLineEdit(parent.ClientWidget()))
 {
+    auto* edit = static_cast<QLineEdit*>(Widget());
+    edit->installEventFilter(new EntrySelector(edit));
     SetBounds(0, 0, 121, 21);
 }
 

@@ -93,7 +93,12 @@ private:
     int m_modalResult = 0;
 };
 
-// A single-line edit.
+// A single-line edit. The focus that comes to it from the program
+// (SetFocus), from Tab or Shift+Tab, or from its window as it opens with the
+// edit as its active control selects the whole text, so that what is typed
+// replaces it; a click places the caret where it was clicked, and the focus
+// that comes back when the window is activated again leaves the text as it
+// was.
 class Edit : public Control {
 public:
     explicit Edit(Container& parent);

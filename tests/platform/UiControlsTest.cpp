@@ -6,8 +6,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace plat;
 
@@ -76,6 +79,161 @@ TEST(UiEdit, SelectAllThenTypingReplacesTheText)
     TypeText(f, "7");
     EXPECT_EQ(edit->Text(), "7");
     EXPECT_TRUE(edit->Focused());
+}
+
+namespace {
+// A form with a button and an edit that holds "255", the button first in
+// the tab order, and another form to take the activation away.
+struct EntryForm {
+    Form form;
+    Button* button = new Button(form);
+    Edit* edit = new Edit(form);
+    Form other;
+    EntryForm()
+    {
+        button->SetBounds(8, 8, 75, 25);
+        edit->SetBounds(8, 40, 121, 21);
+        edit->SetText("255");
+        Control::SetTabOrder({button, edit});
+    }
+    // Shown, and activated by the window system.
+    static void Open(Form& f)
+    {
+        f.Show();
+        ActivateFromOutside(f);
+    }
+    void Open() { Open(form); }
+    // A person's click near the left end of the edit.
+    void ClickEdit() { QTest::mouseClick(edit->Widget(), Qt::LeftButton, {}, QPoint(2, edit->Height() / 2)); }
+};
+} // namespace
+
+// The focus that comes to an edit from the program, from Tab or from its
+// window as it opens selects the whole text, so that what is typed replaces
+// it; a click places the caret where it is, and the focus that comes back
+// with the window's activation leaves the text as the user left it.
+TEST(UiEdit, TheFocusSelectsTheTextUnlessAClickPlacesTheCaret)
+{
+    struct Case {
+        const char* name;
+        std::function<void(EntryForm&)> focus;
+        const char* text; // after "7" is typed
+    };
+    const Case cases[] = {
+        {"the program focuses it",
+         [](EntryForm& e) {
+             e.Open();
+             e.button->SetFocus();
+             e.edit->SetFocus();
+         },
+         "7"},
+        {"the program focuses it while its window is inactive, and a key comes first",
+         [](EntryForm& e) {
+             e.Open();
+             e.button->SetFocus();
+             EntryForm::Open(e.other);
+             e.edit->SetFocus();
+         },
+         "7"},
+        {"Tab reaches it",
+         [](EntryForm& e) {
+             e.Open();
+             e.button->SetFocus();
+             SendKey(e.form, VK_TAB);
+         },
+         "7"},
+        {"Shift+Tab reaches it",
+         [](EntryForm& e) {
+             e.Open();
+             e.button->SetFocus();
+             SendKey(e.form, VK_TAB, ShiftState(ssShift));
+         },
+         "7"},
+        {"the form opens with it as its active control",
+         [](EntryForm& e) {
+             e.edit->SetFocus();
+             e.Open();
+         },
+         "7"},
+        {"the form opens and gives it the focus by itself",
+         [](EntryForm& e) {
+             e.button->SetEnabled(false);
+             e.Open();
+         },
+         "7"},
+        {"the form opens again with the focus still in it",
+         [](EntryForm& e) {
+             e.edit->SetFocus();
+             e.Open();
+             TypeText(e.form, "12");
+             e.form.Hide();
+             EntryForm::Open(e.other);
+             e.Open();
+         },
+         "7"},
+        {"the form opens and a key comes before its activation",
+         [](EntryForm& e) {
+             e.edit->SetFocus();
+             e.form.Show();
+             TypeText(e.form, "1");
+             ActivateFromOutside(e.form);
+         },
+         "17"},
+        {"a click",
+         [](EntryForm& e) {
+             e.Open();
+             e.button->SetFocus();
+             e.ClickEdit();
+         },
+         "7255"},
+        {"a click that comes before the window's activation",
+         [](EntryForm& e) {
+             e.Open();
+             e.button->SetFocus();
+             EntryForm::Open(e.other);
+             e.ClickEdit();
+             ActivateFromOutside(e.form);
+         },
+         "7255"},
+        {"the window is activated again",
+         [](EntryForm& e) {
+             e.Open();
+             e.edit->SetFocus();
+             TypeText(e.form, "12");
+             EntryForm::Open(e.other);
+             ActivateFromOutside(e.form);
+         },
+         "127"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EntryForm e;
+        c.focus(e);
+        ASSERT_TRUE(e.edit->Focused());
+        TypeText(e.form, "7");
+        EXPECT_EQ(e.edit->Text(), c.text);
+    }
+}
+
+// A memo keeps its caret where it was: the program's focus and Tab select
+// nothing.
+TEST(UiMemo, TheFocusSelectsNothing)
+{
+    EntryForm e;
+    auto* memo = new Memo(e.form);
+    memo->SetRawText("abc");
+    Control::SetTabOrder({e.button, memo});
+    EntryForm::Open(e.form);
+    for (bool byTab : {false, true}) {
+        SCOPED_TRACE(byTab ? "Tab" : "program");
+        e.button->SetFocus();
+        if (byTab)
+            SendKey(e.form, VK_TAB);
+        else
+            memo->SetFocus();
+        ASSERT_TRUE(memo->Focused());
+        EXPECT_EQ(memo->SelLength(), 0);
+    }
 }
 
 TEST(UiControl, TabFollowsTheOrderSetNotTheOrderMade)
