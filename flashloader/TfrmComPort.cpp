@@ -50,10 +50,7 @@ TfrmComPort::TfrmComPort(ComPort& comPort, plat::Component* owner) : plat::Form(
     btnCancel->SetCancel(true);
     btnCancel->SetModalResult(plat::mrCancel);
 
-    OnShow = [this] {
-        mskEditPort->SetFocus();
-        mskEditPort->SelectAll();
-    };
+    OnShow = [this] { mskEditPort->SetFocus(); };
 }
 
 void TfrmComPort::btnOkClick()

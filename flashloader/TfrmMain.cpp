@@ -16,6 +16,8 @@ namespace {
 
 constexpr const char* kDashes = "-------------------------------";
 constexpr const char* kPortCaption = "COM Port";
+constexpr const char* kStopPassQuestion =
+    "A write to the radio is in progress. Stop it? The radio keeps no working firmware until it is written again.";
 
 std::string WithNumber(const char* format, int n)
 {
@@ -70,6 +72,7 @@ void TfrmMain::BuildControls()
     btnOK->OnClick = [this] { btnOKClick(); };
     btnCancel->OnClick = [this] { btnCancelClick(); };
     btnExit->OnClick = [this] { btnExitClick(); };
+    OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
 
     prgBarMain = new plat::ProgressBar(*this);
     prgBarMain->SetName("prgBarMain");
@@ -164,15 +167,36 @@ void TfrmMain::COMMoreClick()
 void TfrmMain::btnExitClick() { Close(); }
 void TfrmMain::Exit1Click() { Close(); }
 
+// Every way of closing asks here. During a pass the user may let it go on or
+// stop it; stopped, the pass ends as Cancel ends it (its log lines, the port
+// closed) and the window closes after that.
+void TfrmMain::FormCloseQuery(bool& canClose)
+{
+    if (!m_passRunning) return;
+    canClose = false;
+    if (m_closeAfterPass) return; // stopping already
+    if (plat::MessageBox(kStopPassQuestion, kPortCaption, plat::MB_YESNO | plat::MB_ICONWARNING, this) != plat::IDYES)
+        return;
+    // The pass may have ended while the question was open.
+    if (!m_passRunning) {
+        canClose = true;
+        return;
+    }
+    m_closeAfterPass = true;
+    btnCancelClick();
+}
+
 void TfrmMain::btnCancelClick() { m_comPort->CancelOperation(); }
 
 void TfrmMain::btnOKClick()
 {
     // The focus goes to Cancel before OK is disabled: during a pass a key
-    // must never reach Exit, which would leave the radio in its boot loader.
+    // must never reach Exit, which would break into the pass to ask whether
+    // to stop it.
     btnCancel->SetEnabled(true);
     btnCancel->SetFocus();
     btnOK->SetEnabled(false);
+    m_passRunning = true;
     ++m_runCount;
     memoMain->Clear();
     Log("COM Open...[OK]");
@@ -328,6 +352,11 @@ void TfrmMain::EndRun()
     Log(kDashes);
     Log(WithNumber("Connect to Transceiver (No. %d)", m_runCount));
     Log("Hit [OK] to Start Writing");
+    m_passRunning = false;
+    if (m_closeAfterPass) {
+        m_closeAfterPass = false;
+        Close();
+    }
 }
 
 void TfrmMain::UpdateProgress(int done, int total)

@@ -9,6 +9,10 @@
 // the password when the radio asks for one, boot entry, pre-process upload
 // and ROM write. Every step is logged; an error ends the pass with its text
 // in the log (and in a message box for the port and time-out errors).
+//
+// Closing the window while a pass runs asks first: a radio left in the
+// middle of a firmware write keeps no working firmware. Stopped, the pass
+// ends as Cancel ends it, and the window closes after that.
 #include "flashloader/ComPort.h"
 #include "platform/ui/Form.h"
 
@@ -60,6 +64,7 @@ public:
     void btnOKClick();
     void btnCancelClick();
     void btnExitClick();
+    void FormCloseQuery(bool& canClose);
     void Exit1Click();
     void COM11Click();
     void COM21Click();
@@ -86,6 +91,8 @@ public:
     ComPort& Sequencer() { return *m_comPort; }
     bool PasswordEntered() const { return m_passwordEntered; }
     bool PasswordSent() const { return m_passwordSent; }
+    // From OK until the pass has ended (its closing log lines written).
+    bool PassRunning() const { return m_passRunning; }
     const std::array<uint8_t, 4>& IdentityBytes() const { return m_identity; }
     const std::array<uint8_t, 125>& RadioInfo() const { return m_radioInfo; }
 
@@ -117,6 +124,8 @@ private:
     std::array<uint8_t, 125> m_radioInfo{}; // the identity reply's payload
     bool m_passwordEntered = false;
     bool m_passwordSent = false;
+    bool m_passRunning = false;
+    bool m_closeAfterPass = false; // stopped by a close: the window closes when the pass has ended
     TfrmPassword* m_frmPassword = nullptr;
 };
 

@@ -91,13 +91,13 @@ std::vector<bool> PortChecks(const fl::TfrmMain& f)
     return {f.COM11->Checked(), f.COM21->Checked(), f.COM31->Checked(), f.COM41->Checked(), f.COMMore->Checked()};
 }
 
-// Answers the password dialog with a text typed into its edit.
+// Answers the password dialog as a person does: types the text into the
+// edit, whatever it shows, and presses OK.
 std::function<void(plat::Form&)> TypePassword(const std::string& text)
 {
     return [text](plat::Form& f) {
         auto& dialog = dynamic_cast<fl::TfrmPassword&>(f);
         EXPECT_TRUE(dialog.edtPWText->Focused());
-        dialog.edtPWText->SetText("");
         plat::TypeText(f, text);
         dialog.btnPWOK->Click();
     };
@@ -304,6 +304,35 @@ TEST(FlashMainWindow, PasswordDialogRefusesWhatTheRadioCannotTakeAndKeepsItsText
     EXPECT_FALSE(f.PasswordSent());
 }
 
+// The dialog keeps the password of the pass before, and shows it again as it
+// opens for the next radio: typed again, the password replaces it (and is
+// not sent twice over, which the radio would refuse).
+TEST(FlashMainWindow, APasswordTypedIntoTheReopenedDialogReplacesTheOneBefore)
+{
+    FlashRadio::Settings settings;
+    settings.password = "abc";
+    Rig rig(settings);
+    fl::TfrmMain& f = rig.form;
+    std::vector<std::string> shown; // the edit's text as the dialog opens
+    auto typeAndEnter = [&shown](plat::Form& form) {
+        shown.push_back(dynamic_cast<fl::TfrmPassword&>(form).edtPWText->Text());
+        plat::TypeText(form, "abc\r");
+    };
+    for (int pass = 2; pass <= 3; ++pass) {
+        SCOPED_TRACE(pass);
+        rig.script.Drive(typeAndEnter);
+        ASSERT_TRUE(rig.Pass());
+        EXPECT_EQ(MemoLines(*f.memoMain),
+                  Join({PassStart(), {"[Password Protected]", "[Password Entered]", "[Password Sent]"}, Uploaded(),
+                        PassEnd(pass)}));
+        EXPECT_EQ(fl::g_FlashPassword, "abc");
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"", "abc"}));
+    EXPECT_TRUE(rig.script.Boxes().empty());
+    EXPECT_EQ(rig.script.UnusedDrivers(), 0u);
+    EXPECT_EQ(rig.radio.Flash(), flashtest::EmbeddedImage());
+}
+
 TEST(FlashMainWindow, PasswordBytesAreOneForEachCharacter)
 {
     const std::string sixteenUmlauts = [] {
@@ -360,8 +389,8 @@ TEST(FlashMainWindow, CancelDuringTheRomWriteEndsThePassWithoutABox)
 }
 
 // Enter or Space pressed during a pass reaches Cancel: the focus moves there
-// when OK is pressed, and never to Exit, which would end the program in the
-// middle of the pass.
+// when OK is pressed, and never to Exit, which would break into the pass to
+// ask whether to stop it.
 TEST(FlashMainWindow, KeysDuringAPassReachCancelAndNeverExit)
 {
     for (int key : {plat::VK_SPACE, plat::VK_RETURN}) {
@@ -505,23 +534,87 @@ TEST(FlashMainWindow, PortMenuMovesTheCheckAndTheIniKeepsThePort)
     EXPECT_EQ(again.Sequencer().GetPort(), 255);
 }
 
-TEST(FlashMainWindow, ExitClosesTheWindow)
+// The ways a person closes the window: the close box (and Alt+F4, which the
+// window manager turns into the same request), File > Exit and the Exit
+// button.
+struct CloseWay {
+    const char* name;
+    std::function<void(fl::TfrmMain&)> close;
+};
+const CloseWay kCloseWays[] = {
+    {"the close box", [](fl::TfrmMain& f) { f.Widget()->close(); }},
+    {"File > Exit", [](fl::TfrmMain& f) { f.Exit1->Click(); }},
+    {"the Exit button", [](fl::TfrmMain& f) { f.btnExit->Click(); }},
+};
+
+// Outside a pass the window closes at once, without a question.
+TEST(FlashMainWindow, ClosingBetweenPassesAsksNothing)
 {
-    for (int viaMenu = 0; viaMenu < 2; ++viaMenu) {
-        ConfigHome home;
-        fl::TfrmMain f;
-        ASSERT_TRUE(f.Visible());
-        if (viaMenu)
-            f.Exit1->Click();
-        else
-            f.btnExit->Click();
-        EXPECT_FALSE(f.Visible());
-    }
+    for (const CloseWay& way : kCloseWays)
+        for (bool afterAPass : {false, true}) {
+            SCOPED_TRACE(std::string(way.name) + (afterAPass ? ", after a pass" : ", before the first pass"));
+            Rig rig;
+            fl::TfrmMain& f = rig.form;
+            if (afterAPass) {
+                ASSERT_TRUE(rig.Pass());
+            }
+            ASSERT_TRUE(f.Visible());
+            way.close(f);
+            EXPECT_FALSE(f.Visible());
+            EXPECT_TRUE(rig.script.Boxes().empty());
+        }
 }
 
-// Exit stays usable while a pass runs: the window goes, the pass ends
-// without a word, and the port is kept.
-TEST(FlashMainWindow, ExitDuringAPassEndsItQuietly)
+// During a pass every way of closing asks first. No: the pass goes on to its
+// end and the window stays. Yes: the pass stops as Cancel stops it (its log
+// lines, the port closed), and then the window closes.
+TEST(FlashMainWindow, ClosingDuringAPassAsksWhetherToStopIt)
+{
+    for (const CloseWay& way : kCloseWays)
+        for (bool stop : {false, true}) {
+            SCOPED_TRACE(std::string(way.name) + (stop ? ", Yes" : ", No"));
+            Rig rig;
+            fl::TfrmMain& f = rig.form;
+            f.btnOK->Click();
+            ASSERT_TRUE(rig.time.host.AdvanceUntil([&] { return rig.radio.recordsWritten >= 3; }, 60000, 5));
+            rig.script.Answer(stop ? plat::IDYES : plat::IDNO);
+            way.close(f);
+            ASSERT_EQ(rig.script.Boxes().size(), 1u);
+            const plat::MessageBoxRecord& box = rig.script.Boxes()[0];
+            EXPECT_EQ(box.text, "A write to the radio is in progress. Stop it? The radio keeps no working firmware "
+                                "until it is written again.");
+            EXPECT_EQ(box.caption, "COM Port");
+            EXPECT_EQ(box.Buttons(), plat::MB_YESNO);
+            EXPECT_EQ(box.Icon(), plat::MB_ICONWARNING);
+            // Until the pass has ended the window stays, and a second close
+            // while it stops asks nothing more.
+            EXPECT_TRUE(f.Visible());
+            if (stop) way.close(f);
+            EXPECT_EQ(rig.script.Boxes().size(), 1u);
+
+            ASSERT_TRUE(rig.time.host.AdvanceUntil([&] { return !f.PassRunning(); }, 60000, 5));
+            if (stop) {
+                EXPECT_EQ(MemoLines(*f.memoMain),
+                          Join({PassStart(),
+                                {"[OK]", "Pre-processing...", "[OK]", "Writing ROM data...", "** Error **",
+                                 "Cancelled by user"},
+                                PassEnd(2)}));
+                EXPECT_FALSE(f.Visible());
+                EXPECT_LT(rig.radio.recordsWritten, 10);
+            } else {
+                EXPECT_EQ(MemoLines(*f.memoMain), Join({PassStart(), Uploaded(), PassEnd(2)}));
+                EXPECT_TRUE(f.Visible());
+                EXPECT_EQ(rig.radio.Flash(), flashtest::EmbeddedImage());
+            }
+            EXPECT_FALSE(rig.serial.ports.Line(1).isOpen);
+            EXPECT_FALSE(f.Sequencer().IsBusy());
+            EXPECT_EQ(rig.script.Boxes().size(), 1u);
+        }
+}
+
+// The window destroyed while a pass runs (the program ends otherwise): the
+// pass ends without a word, the port is closed and kept in the INI file.
+TEST(FlashMainWindow, DestroyedDuringAPassEndsItQuietly)
 {
     qmtest::ManualTime time;
     ConfigHome home;
@@ -534,8 +627,6 @@ TEST(FlashMainWindow, ExitDuringAPassEndsItQuietly)
     new fl::TfrmPassword(*f);
     f->btnOK->Click();
     ASSERT_TRUE(time.host.AdvanceUntil([&] { return radio.recordsWritten >= 3; }, 60000, 5));
-    f->btnExit->Click();
-    EXPECT_FALSE(f->Visible());
     f.reset();
     time.Advance(5000);
     EXPECT_FALSE(serial.ports.Line(3).isOpen);
