@@ -15,6 +15,7 @@
 #include <QHideEvent>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QMoveEvent>
 #include <QPointer>
 #include <QTimer>
@@ -44,6 +45,7 @@ bool FormWindow::event(QEvent* event)
     // at it to the form that has the keyboard.
     const QEvent::Type type = event->type();
     if (form == nullptr && (type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::InputMethod)) {
+        const Keyboard::Handing handing;
         if (Form* owner = Keyboard::Owner()) GuardHandler([&] { owner->TakeEventFromElsewhere(*event); });
         return true;
     }
@@ -55,6 +57,27 @@ void FormWindow::keyPressEvent(QKeyEvent* event)
     // The form's handlers have seen the key: a pop-up does not close on Esc
     // by itself.
     event->ignore();
+}
+
+void FormWindow::mousePressEvent(QMouseEvent* event)
+{
+    // The toolkit closes a pop-up on a press outside it (the press reaches
+    // the pop-up, which holds the pointer): the press then goes on to where
+    // it was made, as the user meant it.
+    const bool outside = windowType() == Qt::Popup && !rect().contains(event->position().toPoint());
+    QWidget::mousePressEvent(event);
+    if (!outside || isVisible() || QApplication::activePopupWidget() != nullptr) return;
+    const QPointF global = event->globalPosition();
+    QWidget* under = QApplication::widgetAt(global.toPoint());
+    if (under == nullptr) return;
+    QWidget* window = under->window();
+    window->winId();
+    QWindow* handle = window->windowHandle();
+    const QPointF local = handle->mapFromGlobal(global);
+    QMouseEvent press(event->type(), local, local, global, event->button(), event->buttons(), event->modifiers(),
+                      event->pointingDevice());
+    press.setTimestamp(event->timestamp());
+    QCoreApplication::sendEvent(handle, &press);
 }
 
 void FormWindow::resizeEvent(QResizeEvent* event)
@@ -123,6 +146,9 @@ Form::Form(Component* owner)
 Form::~Form()
 {
     Dismantle();
+    // The windows kept for keys on their way go with the program's windows
+    // (a form of its own, as a main window is).
+    if (Owner() == nullptr) Keyboard::FreeKeptWindows(true);
     auto* window = static_cast<FormWindow*>(m_window);
     window->form = nullptr;
     delete m_host;
@@ -434,6 +460,14 @@ void Form::SetVisible(bool visible)
     }
     ApplySizeLimits();
     LayoutWindow();
+    if (IsPopup()) {
+        // The pop-up holds the pointer (a press outside closes it), but the
+        // window system's keyboard stays with the window beneath: the
+        // toolkit hands the pop-up every key that arrives there, and keys
+        // still on their way when the pop-up closes find that window, not
+        // the pop-up's, which is gone.
+        m_window->windowHandle()->setKeyboardGrabEnabled(false);
+    }
     Keyboard::NoteShown(this);
     RestoreFocusControl();
     std::shared_ptr<bool> alive = m_alive;

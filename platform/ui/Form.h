@@ -254,8 +254,10 @@ private:
     // Reports a deactivation (OnDeactivate) that ends the activation last
     // reported; nothing when there is none.
     void ReportDeactivation();
-    // The keyboard goes from this form to the window beneath.
-    void HandKeyboardOn();
+    // The keyboard goes from this form to the window beneath; the form that
+    // is to be activated for it, or null (the user went to another program,
+    // or no form can take it).
+    Form* HandKeyboardOn();
     // Hides the window, the keyboard handed on first.
     void HideWindow();
     void WindowHidden();
@@ -277,16 +279,18 @@ private:
     // A menu key of the form's menu bar is about to become a shortcut: the
     // focus control lets go first.
     void BeforeMenuKey(QWidget* focus, const QKeyEvent& event);
-    // The form with a menu bar that a pop-up belongs to (through its
-    // owners), when the user may work in it; else null.
+    // The form whose menu bar answers the command keys and menu keys typed
+    // here: this one's, or for a pop-up the one of the window it belongs to
+    // (through its owners); null when there is none or the user may not
+    // work in it now.
     Form* MenuOwner() const;
-    // A command key (Ctrl with a key, or a function key) typed into a pop-up
-    // that its control does not take closes the pop-ups and runs the item
-    // of the owning window's menu bar that has it as its shortcut; true when
-    // one ran.
+    // A command key (Ctrl with a key, or a function key) that the focus
+    // control does not take and the toolkit did not take as a shortcut
+    // closes the pop-ups and runs the item of the menu bar that has it as
+    // its shortcut; true when one ran.
     bool PassShortCutToOwner(QWidget* focus, const QKeyEvent& event);
-    // A menu key typed into a pop-up closes the pop-ups and opens that menu
-    // of the owning window.
+    // A menu key (Alt with a letter) closes the pop-ups and opens that menu
+    // of the menu bar.
     void PassMenuKeyToOwner(const QKeyEvent& event);
     // Every pop-up shown closes, the newest first, as on a press outside
     // them.

@@ -30,6 +30,7 @@ bool Keyboard::s_leftOver = false;
 QPointer<QWidget> Keyboard::s_lastActive;
 std::vector<QPointer<QWidget>> Keyboard::s_kept;
 std::vector<Form*> Keyboard::s_shown;
+int Keyboard::s_handing = 0;
 
 void Keyboard::SetOwner(Form* form)
 {
@@ -52,10 +53,16 @@ void Keyboard::KeepWindow(FormWindow* window)
     });
 }
 
-void Keyboard::FreeKeptWindows()
+void Keyboard::FreeKeptWindows(bool now)
 {
-    for (const QPointer<QWidget>& window : std::exchange(s_kept, {}))
-        if (!window.isNull()) window->deleteLater();
+    for (const QPointer<QWidget>& window : std::exchange(s_kept, {})) {
+        if (window.isNull()) continue;
+        // Not while one of them hands a key on.
+        if (now && s_handing == 0)
+            delete window.data();
+        else
+            window->deleteLater();
+    }
 }
 
 bool Keyboard::WasActiveWhenHidden(const QWidget* window)
@@ -227,7 +234,7 @@ void Form::ClickedIn()
     if (Keyboard::Owner() != this) TakeKeyboard();
 }
 
-void Form::HandKeyboardOn()
+Form* Form::HandKeyboardOn()
 {
     // The window beneath takes the keyboard and is activated, unless the
     // user has gone to another program meanwhile (the window system may
@@ -240,9 +247,9 @@ void Form::HandKeyboardOn()
     Keyboard::SetOwner(nullptr);
     Form* next = FormBeneath(m_window, true);
     Keyboard::SetLeftOver(next == nullptr && programHasKeyboard);
-    if (next == nullptr) return;
+    if (next == nullptr) return nullptr;
     next->TakeKeyboard();
-    if (programHasKeyboard) next->m_window->activateWindow();
+    return programHasKeyboard ? next : nullptr;
 }
 
 void Form::HideWindow()
@@ -250,14 +257,20 @@ void Form::HideWindow()
     if (!m_window->isVisible()) return;
     KeepFocusControl();
     // The keyboard goes on before the window goes, so that no key typed
-    // meanwhile finds no window to take it.
-    // (A pop-up never has the window system's keyboard: nothing to hand
-    // on.)
+    // meanwhile finds no window to take it; the window system is asked to
+    // activate the window beneath once this one is gone (a window manager
+    // may not move the activation to a window while the one that has it
+    // still stands). A pop-up has nothing to hand on (the keyboard stays
+    // with the window beneath), but the window system may have sent keys
+    // to its window while it held the keyboard for it.
+    Form* activate = nullptr;
     if (!IsPopup() && Keyboard::Owner() == this)
-        HandKeyboardOn();
-    else if (!IsPopup() && m_window->isActiveWindow())
+        activate = HandKeyboardOn();
+    else if (IsPopup() || m_window->isActiveWindow())
         m_mayGetKeys = true;
+    QPointer<QWidget> next = activate != nullptr ? activate->m_window : nullptr;
     m_window->hide();
+    if (!next.isNull()) next->activateWindow();
 }
 
 void Form::WindowHidden()
@@ -272,7 +285,7 @@ void Form::WindowHidden()
     // window system): the keyboard goes on all the same.
     if (Keyboard::Owner() == this) {
         KeepFocusControl();
-        HandKeyboardOn();
+        if (Form* next = HandKeyboardOn()) next->m_window->activateWindow();
     }
     m_awaitingActivation = false;
 }

@@ -87,8 +87,11 @@ bool FormHost::eventFilter(QObject* watched, QEvent* event)
         if (g_askingControl) return false;
         if (QWidget* popup = QApplication::activePopupWidget(); popup != nullptr && popup != form->m_window)
             return false;
-        if (form->KeyboardElsewhere() != nullptr) {
-            // No shortcut of this window: the key goes on as typed.
+        // No shortcut of this window, nor of the one that is active while
+        // this one waits for its activation (a key handed on to it): the
+        // key goes on as typed.
+        const bool waiting = form->m_awaitingActivation && !form->m_window->isActiveWindow();
+        if (waiting || form->KeyboardElsewhere() != nullptr) {
             event->accept();
             return true;
         }
@@ -135,9 +138,11 @@ void Form::BeforeMenuKey(QWidget* focus, const QKeyEvent& event)
 
 Form* Form::MenuOwner() const
 {
-    if (m_menu != nullptr || !IsPopup()) return nullptr;
-    Form* owner = OwnerForm();
-    while (owner != nullptr && owner->m_menu == nullptr) owner = owner->OwnerForm();
+    Form* owner = nullptr;
+    if (m_menu != nullptr)
+        owner = const_cast<Form*>(this);
+    else if (IsPopup())
+        for (owner = OwnerForm(); owner != nullptr && owner->m_menu == nullptr;) owner = owner->OwnerForm();
     // The menus of a window the user may not work in now do not answer.
     if (owner == nullptr || !owner->m_window->isEnabled() || owner->BlockingModal() != nullptr) return nullptr;
     return owner;
@@ -149,7 +154,9 @@ bool Form::PassShortCutToOwner(QWidget* focus, const QKeyEvent& event)
     Form* owner = shortCut != 0 ? MenuOwner() : nullptr;
     if (owner == nullptr || owner->m_menu->ItemOfShortCut(shortCut) == nullptr || TakesKeyItself(focus, event))
         return false;
-    // The key goes past the pop-ups to the owner's command: they close
+    // (A key of the form's own menu bar comes here when the toolkit did not
+    // take it as a shortcut: while the window system moves the activation
+    // about, say.) The key goes past the pop-ups to the command: they close
     // first, as on a press outside them (an editor in one hands its text
     // on), and the command runs once they are gone, if it still can.
     std::shared_ptr<bool> ownerAlive = owner->m_alive;
@@ -252,10 +259,10 @@ bool Form::DispatchKey(Control* target, const QKeyEvent& event, bool repeat)
                 return true;
             }
     }
-    // A pop-up window has no menu bar of its own: the menus of the window
-    // that owns it answer there, to their command keys and (Alt strokes
-    // belong to the menus: no control takes them as text) to their menu
-    // keys.
+    // The menus answer their command keys and (Alt strokes belong to the
+    // menus: no control takes them as text) their menu keys: the form's own,
+    // or, for a pop-up, which has no menu bar, those of the window that owns
+    // it.
     if (PassShortCutToOwner(targetWidget, event)) return true;
     if (shift.Has(ssAlt) && !event.text().isEmpty()) {
         PassMenuKeyToOwner(event);

@@ -27,6 +27,7 @@ public:
 protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
@@ -62,7 +63,14 @@ public:
     // activation has come through or for a while at the longest, since the
     // window system may have sent it keys before the keyboard moved on.
     static void KeepWindow(FormWindow* window);
-    static void FreeKeptWindows();
+    // At once (when the program's windows go), or once the program is back
+    // in its message loop.
+    static void FreeKeptWindows(bool now = false);
+    // A kept window hands a key on meanwhile.
+    struct Handing {
+        Handing() { ++s_handing; }
+        ~Handing() { --s_handing; }
+    };
     // The program's window that was activated last (it may be inactive
     // now).
     static QWidget* LastActive() { return s_lastActive; }
@@ -81,6 +89,7 @@ private:
     static QPointer<QWidget> s_lastActive;
     static std::vector<QPointer<QWidget>> s_kept;
     static std::vector<Form*> s_shown;
+    static int s_handing;
 };
 
 struct KeptFocus {

@@ -7,6 +7,7 @@
 #include "platform/ui/Keys.h"
 #include "platform/ui/StdControls.h"
 #include "platform/ui/TestHooks.h"
+#include "tests/realx/RealX.h"
 #include "tests/support/XTestDrivers.h"
 
 #include <QGuiApplication>
@@ -17,21 +18,11 @@
 #include <string>
 
 using namespace plat;
+using realx::Pace;
+using realx::Paces;
+using realx::RealX;
 
 namespace {
-
-class RealX : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_EQ(QGuiApplication::platformName().toStdString(), "xcb") << "run through tests/realx/with-x.sh";
-        ASSERT_TRUE(XTestAvailable());
-    }
-
-    // An exception of a handler comes out of WaitUntil rather than into a
-    // message box.
-    ScopedDialogScript script;
-};
 
 // A form with two edits, shown; the first has the focus.
 struct TwoEdits {
@@ -49,23 +40,7 @@ struct TwoEdits {
         first->SetFocus();
     }
     // The window has the keyboard and the first edit the focus.
-    bool Ready() const { return form.Widget()->isActiveWindow() && first->Focused(); }
-};
-
-// How the keys come: all at once before the program looks (the typist's
-// pace is then meaningless), or from the typist's thread at a pace while
-// the program runs.
-struct Pace {
-    const char* name;
-    bool typist;
-    int msPerKey;
-};
-const Pace Paces[] = {
-    {"all at once", false, 0},
-    {"typist at full speed", true, 0},
-    {"typist at 2 ms a key", true, 2},
-    {"typist at 5 ms a key", true, 5},
-    {"typist at 15 ms a key", true, 15},
+    bool Ready() const { return form.Widget()->isActiveWindow() && first->Focused() && XHasFocus(form); }
 };
 
 // Sends the strokes as the pace says and waits until the program has taken
@@ -74,10 +49,7 @@ void TypeAndWait(const XStrokes& strokes, const Pace& pace)
 {
     KeyArrivals arrivals;
     XTypist typist;
-    if (pace.typist)
-        typist.Type(strokes, pace.msPerKey);
-    else
-        XType(strokes);
+    realx::Send(typist, strokes, pace);
     const int count = static_cast<int>(strokes.Count());
     ASSERT_TRUE(WaitUntil([&] { return typist.Done() && arrivals.Count() >= count; }))
         << arrivals.Count() << " of " << count << " keys arrived";

@@ -199,17 +199,16 @@ void SendMouse(Control& control, MouseAction action, int x, int y, MouseButton b
     const bool press = action == MouseAction::Down || action == MouseAction::DoubleClick;
     QWidget* popup = QApplication::activePopupWidget();
     if (press && popup != nullptr && target->window() != popup) {
-        // While a pop-up is shown the press goes to it first (the toolkit
-        // holds the pointer for it), which closes it; the press then goes on
-        // to where it was made, once the pop-up is gone.
-        QPointer<QWidget> pressed = target;
+        // While a pop-up is shown the press goes to it (the toolkit holds
+        // the pointer for it), which closes it; the window layer passes the
+        // press on to where it was made.
         popup->winId();
         QWindow* handle = popup->windowHandle();
         const QPointF there = handle->mapFromGlobal(global);
         QMouseEvent outside(type, there, there, global, changed, g_heldButtons, ModifiersOf(shift));
         QCoreApplication::sendEvent(handle, &outside);
         RethrowKeptException();
-        if (pressed.isNull() || QApplication::activePopupWidget() == popup) return;
+        return;
     }
     QMouseEvent event(type, local, global, changed, g_heldButtons, ModifiersOf(shift));
     QCoreApplication::sendEvent(target, &event);

@@ -307,6 +307,15 @@ void XClick(MouseButton button)
     XMouseButton(button, false);
 }
 
+bool XHasFocus(const Control& control)
+{
+    Display* display = MainConnectionOrThrow();
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    return focus == static_cast<Window>(control.Widget()->window()->winId());
+}
+
 // ---- waiting ----
 
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs)

@@ -133,6 +133,11 @@ bool XPointAt(Control& control, int x, int y, int timeoutMs = 20000);
 // window): wait for what the click does before typing on.
 void XClick(MouseButton button = mbLeft);
 
+// Whether the server's keyboard focus is on the control's window: where the
+// keys typed through the server go (the program may learn of an activation
+// before a window manager has settled the focus).
+bool XHasFocus(const Control& control);
+
 // Processes the program's events until the condition holds or the time-out
 // passes, and returns the condition. Everything the drivers sent before
 // has reached the server first. An exception kept from a handler of the
