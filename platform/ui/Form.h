@@ -258,6 +258,9 @@ private:
     // is to be activated for it, or null (the user went to another program,
     // or no form can take it).
     Form* HandKeyboardOn();
+    // Asks the window system to activate the form (once more, should
+    // nothing of the program be active a moment later).
+    void TakeActivation();
     // Hides the window, the keyboard handed on first.
     void HideWindow();
     void WindowHidden();

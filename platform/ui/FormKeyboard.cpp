@@ -4,8 +4,10 @@
 
 #include "platform/ui/FormParts.h"
 #include "platform/ui/QtAccess.h"
+#include "platform/ui/WindowHints.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QTimer>
@@ -19,6 +21,9 @@ namespace {
 // How long the window of a freed form is kept for the keys on their way to
 // it, at the longest.
 constexpr int KeptWindowMs = 500;
+// How long a window manager may take to act on an activation request
+// before it is asked again.
+constexpr int ActivationRetryMs = 250;
 // How many hops the event on its way from form to form has made.
 int g_eventHops = 0;
 } // namespace
@@ -27,7 +32,6 @@ int g_eventHops = 0;
 
 Form* Keyboard::s_owner = nullptr;
 bool Keyboard::s_leftOver = false;
-QPointer<QWidget> Keyboard::s_lastActive;
 std::vector<QPointer<QWidget>> Keyboard::s_kept;
 std::vector<Form*> Keyboard::s_shown;
 int Keyboard::s_handing = 0;
@@ -63,11 +67,6 @@ void Keyboard::FreeKeptWindows(bool now)
         else
             window->deleteLater();
     }
-}
-
-bool Keyboard::WasActiveWhenHidden(const QWidget* window)
-{
-    return window->isActiveWindow() || (QApplication::activeWindow() == nullptr && s_lastActive == window);
 }
 
 void Keyboard::NoteShown(Form* form)
@@ -195,9 +194,15 @@ void Form::HandleActivation(bool active)
         ReportDeactivation();
         return;
     }
-    // A hidden or released form that the window system activates late
-    // hands its keys on (KeyboardElsewhere); it plays no part.
-    if (m_releasing || !m_window->isVisible()) return;
+    // A hidden or released form that the window system activates late (a
+    // window manager acting on an older request) plays no part: it hands
+    // its keys on (KeyboardElsewhere), and the activation goes on to the
+    // form that has the keyboard.
+    if (m_releasing || !m_window->isVisible()) {
+        if (Form* owner = Keyboard::Owner(); owner != nullptr && owner != this && owner->Usable())
+            owner->m_window->activateWindow();
+        return;
+    }
     Keyboard::FreeKeptWindows();
     if (Form* keeper = Keeper()) {
         // The user may not work in this window now: the window that keeps
@@ -240,8 +245,7 @@ Form* Form::HandKeyboardOn()
     // user has gone to another program meanwhile (the window system may
     // have given this window the keyboard already while the program has yet
     // to hear of it).
-    const bool programHasKeyboard =
-        m_awaitingActivation || QApplication::activeWindow() != nullptr || Keyboard::WasActiveWhenHidden(m_window);
+    const bool programHasKeyboard = m_awaitingActivation || QApplication::activeWindow() != nullptr;
     m_mayGetKeys = programHasKeyboard;
     m_awaitingActivation = false;
     Keyboard::SetOwner(nullptr);
@@ -250,6 +254,21 @@ Form* Form::HandKeyboardOn()
     if (next == nullptr) return nullptr;
     next->TakeKeyboard();
     return programHasKeyboard ? next : nullptr;
+}
+
+void Form::TakeActivation()
+{
+    m_window->activateWindow();
+    // A window manager may pass over the request while it settles the
+    // focus after the window that had it went: should the activation not
+    // have gone to a window on the screen a moment later, the window takes
+    // the focus of the window system itself.
+    std::weak_ptr<bool> alive = m_alive;
+    QTimer::singleShot(ActivationRetryMs, m_host, [this, alive] {
+            const QWidget* active = QApplication::activeWindow();
+        if (alive.expired() || (active != nullptr && active->isVisible())) return;
+        if (Keyboard::Owner() == this && Usable()) FocusWindowDirectly(m_window);
+    });
 }
 
 void Form::HideWindow()
@@ -268,9 +287,9 @@ void Form::HideWindow()
         activate = HandKeyboardOn();
     else if (IsPopup() || m_window->isActiveWindow())
         m_mayGetKeys = true;
-    QPointer<QWidget> next = activate != nullptr ? activate->m_window : nullptr;
+    std::weak_ptr<bool> nextAlive = activate != nullptr ? activate->m_alive : std::shared_ptr<bool>();
     m_window->hide();
-    if (!next.isNull()) next->activateWindow();
+    if (!nextAlive.expired()) activate->TakeActivation();
 }
 
 void Form::WindowHidden()
@@ -285,7 +304,7 @@ void Form::WindowHidden()
     // window system): the keyboard goes on all the same.
     if (Keyboard::Owner() == this) {
         KeepFocusControl();
-        if (Form* next = HandKeyboardOn()) next->m_window->activateWindow();
+        if (Form* next = HandKeyboardOn()) next->TakeActivation();
     }
     m_awaitingActivation = false;
 }

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QPointer>
 
 namespace plat {
 
@@ -55,18 +56,12 @@ void Form::BringBack()
 
 // Sees every mouse event in the program before the widget under it: a form
 // that another window keeps from the user takes none, and a press on it
-// brings that window back; where a button goes down the keyboard goes. It
-// also notes the window activated last.
+// brings that window back; where a button goes down the keyboard goes.
 class PointerGuard : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const QEvent::Type type = event->type();
-        if (type == QEvent::WindowActivate) {
-            if (auto* widget = qobject_cast<QWidget*>(watched); widget != nullptr && widget->isWindow())
-                Keyboard::NoteActivated(widget);
-            return false;
-        }
         const bool press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
         const bool pointer = press || type == QEvent::MouseButtonRelease || type == QEvent::Wheel ||
                              type == QEvent::ContextMenu;
@@ -91,17 +86,36 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const QEvent::Type type = event->type();
-        if (type != QEvent::Show && type != QEvent::Hide) return false;
+        if (type != QEvent::Show && type != QEvent::Hide && type != QEvent::WindowActivate &&
+            type != QEvent::WindowDeactivate)
+            return false;
         auto* dialog = qobject_cast<QDialog*>(watched);
         if (dialog == nullptr || !dialog->isWindow()) return false;
-        if (type == QEvent::Show) {
-            dialog->activateWindow();
-            return false;
+        switch (type) {
+        case QEvent::Show: dialog->activateWindow(); break;
+        case QEvent::WindowActivate: m_active = dialog; break;
+        case QEvent::WindowDeactivate:
+            // The user went elsewhere while it stood (the platform may take
+            // the activation from a window as it hides it, which is no
+            // such step).
+            if (!dialog->isHidden() && m_active == dialog) m_active = nullptr;
+            break;
+        default: {
+            // Hidden with the activation (not after the user went to
+            // another window or program): the window beneath takes it.
+            const bool hadActivation = dialog->isActiveWindow() || m_active == dialog;
+            if (m_active == dialog) m_active = nullptr;
+            if (!hadActivation) break;
+            if (Form* beneath = FormBeneath(dialog, true)) GuardHandler([beneath] { beneath->BringBack(); });
+            break;
         }
-        if (!Keyboard::WasActiveWhenHidden(dialog)) return false;
-        if (Form* beneath = FormBeneath(dialog, true)) GuardHandler([beneath] { beneath->BringBack(); });
+        }
         return false;
     }
+
+private:
+    // The dialog that has the activation, as far as the watcher knows.
+    QPointer<QDialog> m_active;
 };
 
 void WatchWindows()

@@ -71,13 +71,6 @@ public:
         Handing() { ++s_handing; }
         ~Handing() { --s_handing; }
     };
-    // The program's window that was activated last (it may be inactive
-    // now).
-    static QWidget* LastActive() { return s_lastActive; }
-    static void NoteActivated(QWidget* window) { s_lastActive = window; }
-    // Whether the window had the activation when it was hidden: it is
-    // active, or nothing of the program is and it was the last to be.
-    static bool WasActiveWhenHidden(const QWidget* window);
     // The forms on the screen, the newest shown last.
     static const std::vector<Form*>& Shown() { return s_shown; }
     static void NoteShown(Form* form);
@@ -86,7 +79,6 @@ public:
 private:
     static Form* s_owner;
     static bool s_leftOver;
-    static QPointer<QWidget> s_lastActive;
     static std::vector<QPointer<QWidget>> s_kept;
     static std::vector<Form*> s_shown;
     static int s_handing;

@@ -152,4 +152,13 @@ void KeepFromMinimising(QWidget* window)
     window->installEventFilter(new MinimiseGuard(window));
 }
 
+void FocusWindowDirectly(QWidget* window)
+{
+    xcb_connection_t* connection = X11Connection();
+    if (connection == nullptr || !window->isVisible()) return;
+    xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, static_cast<xcb_window_t>(window->winId()),
+                        XCB_CURRENT_TIME);
+    xcb_flush(connection);
+}
+
 } // namespace plat

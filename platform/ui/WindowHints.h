@@ -29,4 +29,10 @@ void SetWindowFunctions(QWidget* window, const WindowFunctions& functions);
 // Installed on the window; lives with it.
 void KeepFromMinimising(QWidget* window);
 
+// Gives the window the keyboard focus of the window system directly, where a
+// window manager passed over the program's request to activate it (one that
+// took an older request of the program's as the newer, say). Nothing on
+// other window systems.
+void FocusWindowDirectly(QWidget* window);
+
 } // namespace plat

@@ -256,8 +256,7 @@ TEST(UiModalForm, KeysTypedAsItOpensReachItAndTheWindowBeneathTakesNothing)
     EXPECT_EQ(mainEdit->Text(), "");
     EXPECT_TRUE(seen.empty());
     EXPECT_TRUE(main.Visible());
-    ProcessMessages();
-    EXPECT_TRUE(main.Widget()->isActiveWindow()) << "the window beneath has the keyboard back";
+    EXPECT_TRUE(WaitFor([&] { return main.Widget()->isActiveWindow(); })) << "the window beneath has the keyboard back";
 }
 
 TEST(UiApplication, RunEndsWhenTheMainFormClosesAndQuitEndsModalLoops)
@@ -648,37 +647,36 @@ TEST(UiForm, APopupIsDeactivatedWhenAnotherWindowIsChosen)
         const char* how;
         std::function<void(TypeAhead&)> choose;
         bool deactivated;
+        bool mainChosen; // the keys typed next are the main window's
     } endings[] = {
-        {"a press on the main window", [](TypeAhead& t) { ClickAt(*t.mainEdit, 2, 2); }, true},
-        {"the program shows another window", [](TypeAhead& t) { (new Form(&t.main))->Show(); }, true},
-        {"the program activates the main window", [](TypeAhead& t) { t.main.Show(); }, true},
-        {"the pop-up is hidden", [](TypeAhead& t) { t.popup->Hide(); }, true},
+        {"a press on the main window", [](TypeAhead& t) { ClickAt(*t.mainEdit, 2, 2); }, true, true},
+        {"the program shows another window", [](TypeAhead& t) { (new Form(&t.main))->Show(); }, true, false},
+        {"the program activates the main window", [](TypeAhead& t) { t.main.Show(); }, true, true},
+        {"the pop-up is hidden", [](TypeAhead& t) { t.popup->Hide(); }, true, true},
         {"a window that is no form comes up",
          [](TypeAhead& t) {
              auto* other = new QWidget(t.main.Widget(), Qt::Window);
              other->show();
          },
-         true},
-        {"the pop-up is released", [](TypeAhead& t) { t.popup->Release(); }, false},
+         true, false},
+        {"the pop-up is released", [](TypeAhead& t) { t.popup->Release(); }, false, true},
     };
     for (const auto& e : endings) {
         SCOPED_TRACE(e.how);
         TypeAhead t;
         QueueText(t.main, "+a");
-        ProcessMessages();
-        EXPECT_EQ(t.field->Text(), "a");
+        ASSERT_TRUE(WaitFor([&] { return t.field != nullptr && t.field->Text() == "a"; }));
         e.choose(t);
-        ProcessMessages();
-        ProcessMessages();
         std::vector<std::string> expected{"activated"};
         if (e.deactivated) expected.push_back("deactivated");
         if (std::string(e.how) == "a press on the main window") expected.push_back("click");
+        EXPECT_TRUE(WaitFor([&] { return t.seen.size() >= expected.size(); }));
         EXPECT_EQ(t.seen, expected);
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        if (!e.mainChosen) continue;
         // The keys are the main window's again.
         QueueText(t.main, "z");
-        ProcessMessages();
-        EXPECT_EQ(t.mainEdit->Text(), "z");
+        EXPECT_TRUE(WaitFor([&] { return t.mainEdit->Text() == "z"; })) << t.mainEdit->Text();
     }
 }
 
@@ -885,17 +883,18 @@ TEST(UiForm, KeysThatArriveAtAFreedWindowGoToTheWindowBeneath)
 
 // When a window that has the keyboard closes, the window it belongs to is
 // activated, so that the keys typed next reach it also where no window
-// manager would hand the activation on; not so when the user has gone to
-// another window meanwhile.
+// manager would hand the activation on; a pop-up never took the activation,
+// and the window beneath keeps it. Not so when the user has chosen another
+// window meanwhile.
 TEST(UiForm, TheWindowBeneathIsActivatedWhenTheWindowWithTheKeyboardCloses)
 {
     const struct {
         const char* what;
         std::function<void(TypeAhead&)> close;
     } closings[] = {
-        {"a released pop-up", [](TypeAhead& t) { t.popup->Release(); }},
-        {"a hidden pop-up", [](TypeAhead& t) { t.popup->Hide(); }},
-        {"a closed window", [](TypeAhead& t) { t.popup->Close(); }},
+        {"released", [](TypeAhead& t) { t.popup->Release(); }},
+        {"hidden", [](TypeAhead& t) { t.popup->Hide(); }},
+        {"closed", [](TypeAhead& t) { t.popup->Close(); }},
         {"released while it kept the window beneath disabled",
          [](TypeAhead& t) {
              t.main.SetEnabled(false);
@@ -906,17 +905,15 @@ TEST(UiForm, TheWindowBeneathIsActivatedWhenTheWindowWithTheKeyboardCloses)
     };
     for (BorderStyle border : {bsNone, bsSingle}) {
         for (const auto& c : closings) {
-            SCOPED_TRACE(std::string(c.what) + (border == bsNone ? ", borderless" : ", framed"));
+            SCOPED_TRACE(std::string(c.what) + (border == bsNone ? ", a pop-up" : ", a framed window"));
             TypeAhead t(border);
             QueueText(t.main, "+");
-            ProcessMessages();
-            ActivateFromOutside(*t.popup);
+            ASSERT_TRUE(WaitFor([&] { return t.popup != nullptr; }));
+            if (border != bsNone) ActivateFromOutside(*t.popup);
             c.close(t);
-            ProcessMessages();
-            EXPECT_TRUE(t.main.Widget()->isActiveWindow());
+            EXPECT_TRUE(WaitFor([&] { return t.main.Widget()->isActiveWindow(); }));
             QueueText(t.main, "z");
-            ProcessMessages();
-            EXPECT_EQ(t.mainEdit->Text(), "z");
+            EXPECT_TRUE(WaitFor([&] { return t.mainEdit->Text() == "z"; })) << t.mainEdit->Text();
         }
     }
     {
@@ -924,25 +921,75 @@ TEST(UiForm, TheWindowBeneathIsActivatedWhenTheWindowWithTheKeyboardCloses)
         TypeAhead t;
         QDialog dialog(t.main.Widget());
         dialog.show();
-        dialog.activateWindow();
-        ProcessMessages();
-        ASSERT_TRUE(dialog.isActiveWindow());
+        ASSERT_TRUE(WaitFor([&] { return dialog.isActiveWindow(); }));
         dialog.hide();
-        ProcessMessages();
-        EXPECT_TRUE(t.main.Widget()->isActiveWindow());
+        EXPECT_TRUE(WaitFor([&] { return t.main.Widget()->isActiveWindow(); }));
     }
     {
         SCOPED_TRACE("the user chose another window first");
         TypeAhead t(bsSingle);
         QueueText(t.main, "+");
-        ProcessMessages();
+        ASSERT_TRUE(WaitFor([&] { return t.popup != nullptr; }));
         ActivateFromOutside(*t.popup);
         Form other;
         other.Show();
-        ProcessMessages();
+        ASSERT_TRUE(WaitFor([&] { return other.Widget()->isActiveWindow(); }));
         t.popup->Hide();
         ProcessMessages();
         EXPECT_TRUE(other.Widget()->isActiveWindow());
+    }
+}
+
+// A window of the program that closes while the user works in another
+// program (a report at the end of a long task) activates nothing of the
+// program: neither a framed form that had the keyboard, nor a modal form
+// that ends, nor one of the toolkit's dialogs.
+TEST(UiForm, NothingIsActivatedWhenTheUserWentToAnotherProgram)
+{
+    const struct {
+        const char* what;
+        std::function<void(Form& main)> run;
+    } closings[] = {
+        {"a framed window",
+         [](Form& main) {
+             auto* window = new Form(&main);
+             window->Show();
+             ActivateFromOutside(*window);
+             QApplication::setActiveWindow(nullptr);
+             window->Release();
+         }},
+        {"a modal form",
+         [](Form& main) {
+             PortDialog d;
+             QMetaObject::invokeMethod(
+                 qApp,
+                 [&] {
+                     ActivateFromOutside(*d.form);
+                     QApplication::setActiveWindow(nullptr);
+                     d.ok->Click();
+                 },
+                 Qt::QueuedConnection);
+             EXPECT_EQ(d.form->ShowModal(), mrOk);
+             (void)main;
+         }},
+        {"a toolkit dialog",
+         [](Form& main) {
+             QDialog dialog(main.Widget());
+             dialog.show();
+             WaitFor([&] { return dialog.isActiveWindow(); });
+             QApplication::setActiveWindow(nullptr);
+             dialog.hide();
+         }},
+    };
+    for (const auto& c : closings) {
+        SCOPED_TRACE(c.what);
+        Form main;
+        main.Show();
+        ActivateFromOutside(main);
+        c.run(main);
+        ProcessMessages();
+        ProcessMessages();
+        EXPECT_EQ(QApplication::activeWindow(), nullptr);
     }
 }
 

@@ -93,15 +93,15 @@ TEST(UiFocus, EnterAndExitFollowTheFocusWithinTheWindowOnly)
     second->OnEnter = [&] { seen.push_back("enter second"); };
     second->OnExit = [&] { seen.push_back("exit second"); };
     f.Show();
-    ProcessMessages();
+    ASSERT_TRUE(WaitFor([&] { return f.Widget()->isActiveWindow(); }));
     first->SetFocus();
     second->SetFocus();
     // Another window becomes active: the focus stays where it was.
     Form other;
     other.Show();
-    ProcessMessages();
+    ASSERT_TRUE(WaitFor([&] { return other.Widget()->isActiveWindow(); }));
     f.Show();
-    ProcessMessages();
+    ASSERT_TRUE(WaitFor([&] { return f.Widget()->isActiveWindow(); }));
     first->SetFocus();
     EXPECT_EQ(seen, (std::vector<std::string>{"enter first", "exit first", "enter second", "exit second", "enter first"}));
 }

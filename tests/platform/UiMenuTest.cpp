@@ -323,9 +323,8 @@ TEST(UiMenuKeys, APopUpWindowOpensItsOwnersMenuAndAFramedWindowDoesNot)
         popup->SetBorderStyle(c.border);
         auto* field = new Edit(*popup);
         popup->Show();
-        ProcessMessages();
         field->SetFocus();
-        ASSERT_TRUE(popup->Widget()->isActiveWindow());
+        ASSERT_TRUE(WaitFor([&] { return popup->Widget()->isActiveWindow(); }));
         QTest::keyClick(field->Widget(), c.stroke.key, c.stroke.modifiers);
         ProcessMessages();
         ProcessMessages();

@@ -7,6 +7,8 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDeadlineTimer>
+#include <QTimer>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -140,9 +142,23 @@ void ActivateFromOutside(Form& form)
     RethrowKeptException();
     if (window.isNull()) return;
     window->activateWindow();
-    constexpr int MaxRounds = 100; // the activation takes a round or two
-    for (int round = 0; round < MaxRounds && !window.isNull() && !window->isActiveWindow(); ++round) {
+    WaitFor([&] { return window.isNull() || window->isActiveWindow(); });
+}
+
+bool WaitFor(const std::function<bool()>& condition, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    // Wakes the wait for events now and then: a condition may turn true
+    // without an event of the program (a thread that finished).
+    QTimer wake;
+    wake.start(5);
+    for (;;) {
+        QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
+        RethrowKeptException();
+        if (condition()) return true;
+        if (deadline.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         RethrowKeptException();
     }
 }

@@ -9,6 +9,7 @@
 #include "platform/base/ShiftState.h"
 #include "platform/ui/Control.h"
 
+#include <functional>
 #include <string>
 
 namespace plat {
@@ -36,6 +37,13 @@ void QueueKey(Form& form, int virtualKey, ShiftState shift = {});
 // active when the call returns, unless it went meanwhile (a pop-up that
 // closed).
 void ActivateFromOutside(Form& form);
+
+// Processes the program's events until the condition holds or the time-out
+// passes, and returns the condition: for what the window system does in its
+// own time (a window manager activating a window). On the offscreen
+// platform that is at once; the time-out only keeps a fault from hanging the
+// run. An exception that a handler raised comes out of the call.
+bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 20000);
 
 // Mouse events on a control at client coordinates, delivered as the window
 // system delivers them (a grid's go to its cell area). The buttons held

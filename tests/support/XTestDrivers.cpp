@@ -1,5 +1,7 @@
 #include "tests/support/XTestDrivers.h"
 
+#include "tests/support/UiDrivers.h"
+
 #include "platform/ui/Application.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/QtAccess.h"
@@ -321,18 +323,7 @@ bool XHasFocus(const Control& control)
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs)
 {
     if (Display* display = MainConnection()) XSync(display, False);
-    const QDeadlineTimer deadline(timeoutMs);
-    // Wakes the wait for events now and then: a condition may turn true
-    // without an event of the program (a typist's thread that finished).
-    QTimer wake;
-    wake.start(5);
-    for (;;) {
-        ProcessMessages();
-        if (condition()) return true;
-        if (deadline.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        RethrowKeptException();
-    }
+    return WaitFor(condition, timeoutMs);
 }
 
 } // namespace plat
