@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QTimer>
 #include <QWindow>
@@ -257,6 +258,179 @@ TEST(UiModalForm, KeysTypedAsItOpensReachItAndTheWindowBeneathTakesNothing)
     EXPECT_TRUE(seen.empty());
     EXPECT_TRUE(main.Visible());
     EXPECT_TRUE(WaitFor([&] { return main.Widget()->isActiveWindow(); })) << "the window beneath has the keyboard back";
+}
+
+namespace {
+
+// A main window with an edit and a menu bar (File: Save on Ctrl+S), shown
+// and active; what reaches it is noted.
+struct BlockedWindow {
+    Form main;
+    Edit* edit = new Edit(main);
+    std::vector<std::string> seen;
+
+    BlockedWindow()
+    {
+        MenuItem* save = (new MainMenu(main))->Items().Add("&File")->Add("&Save", [this](MenuItem&) {
+            seen.push_back("save");
+        });
+        save->SetShortCut(TextToShortCut("Ctrl+S"));
+        edit->OnMouseDown = [this](MouseButton, ShiftState, int, int) { seen.push_back("click"); };
+        main.Show();
+        edit->SetFocus();
+        ActivateFromOutside(main);
+    }
+};
+
+} // namespace
+
+// Once a window that keeps the main window from the user (a modal form, a
+// dialog that disabled its owner) has been active, an activation of the main
+// window from outside or a press on it brings that window back with the
+// keyboard: the keys, command keys included, that arrive at the main window
+// then are that window's.
+TEST(UiModalForm, AnActivationOfOrAPressOnAKeptWindowBringsItsKeeperBack)
+{
+    const struct {
+        const char* what;
+        std::function<void(BlockedWindow&)> reach;
+    } ways[] = {
+        {"activated from outside", [](BlockedWindow& w) { ActivateFromOutside(w.main); }},
+        {"pressed after another window was active",
+         [](BlockedWindow& w) {
+             QWidget other(nullptr, Qt::Window);
+             other.show();
+             other.activateWindow();
+             WaitFor([&] { return other.isActiveWindow(); });
+             other.hide();
+             ClickAt(*w.edit, 2, 2);
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        {
+            SCOPED_TRACE("a modal form");
+            BlockedWindow w;
+            ScopedDialogScript script;
+            PortDialog d;
+            script.Drive([&](Form& f) {
+                ActivateFromOutside(f);
+                way.reach(w);
+                EXPECT_TRUE(WaitFor([&] { return f.Widget()->isActiveWindow(); }));
+                QueueText(w.main, "4");
+                QueueKey(w.main, 'S', ssCtrl);
+                ProcessMessages();
+                EXPECT_EQ(EditOf(f).Text(), "4");
+                ButtonOf(f, "ok").Click();
+            });
+            EXPECT_EQ(d.form->ShowModal(), mrOk);
+            EXPECT_TRUE(w.seen.empty()) << w.seen.front();
+            EXPECT_EQ(w.edit->Text(), "");
+        }
+        {
+            SCOPED_TRACE("a dialog that disabled its owner");
+            BlockedWindow w;
+            auto* dialog = new Form(&w.main);
+            dialog->SetBorderStyle(bsDialog);
+            auto* field = new Edit(*dialog);
+            w.main.SetEnabled(false);
+            dialog->Show();
+            field->SetFocus();
+            ActivateFromOutside(*dialog);
+            way.reach(w);
+            EXPECT_TRUE(WaitFor([&] { return dialog->Widget()->isActiveWindow(); }));
+            QueueText(w.main, "4");
+            QueueKey(w.main, 'S', ssCtrl);
+            EXPECT_TRUE(WaitFor([&] { return field->Text() == "4"; })) << field->Text();
+            EXPECT_TRUE(w.seen.empty()) << w.seen.front();
+        }
+    }
+}
+
+// A modal form keeps the window beneath from the user also for what an
+// input method commits there, and for the command keys typed into a pop-up
+// of its own: they are the modal form's.
+TEST(UiModalForm, InputMethodTextAndAPopupsCommandKeysAreTheModalFormsToo)
+{
+    BlockedWindow w;
+    ScopedDialogScript script;
+    // A modal form the main window owns, as a pop-up of its own is owned by
+    // it: through the owners the pop-up belongs to the main window too.
+    auto* modal = new Form(&w.main);
+    modal->SetBorderStyle(bsDialog);
+    auto* edit = new Edit(*modal);
+    auto* ok = new Button(*modal);
+    ok->SetModalResult(mrOk);
+    script.Drive([&](Form& f) {
+        ActivateFromOutside(f);
+        edit->SetFocus();
+        QInputMethodEvent text;
+        text.setCommitString(QStringLiteral("\u00e9"));
+        QCoreApplication::sendEvent(w.edit->Widget(), &text);
+        EXPECT_EQ(edit->Text(), "\xc3\xa9");
+
+        auto* popup = new Form(&f);
+        popup->SetBorderStyle(bsNone);
+        popup->SetBounds(500, 400, 100, 40);
+        auto* field = new Edit(*popup);
+        popup->Show();
+        field->SetFocus();
+        SendKey(*popup, 'S', ssCtrl);
+        ProcessMessages();
+        ok->Click();
+    });
+    EXPECT_EQ(modal->ShowModal(), mrOk);
+    EXPECT_EQ(w.edit->Text(), "");
+    EXPECT_TRUE(w.seen.empty()) << w.seen.front();
+}
+
+// No form on its way out holds the keyboard: a window freed with windows of
+// its own on the screen (one with the keyboard, a pop-up, one released just
+// then) hands it to none of them nor to itself, and the next window shown
+// takes it safely.
+TEST(UiForm, NoFormOnItsWayOutHoldsTheKeyboard)
+{
+    const struct {
+        const char* what;
+        std::function<void(Form& owner)> open;
+    } owned[] = {
+        {"a framed window with the keyboard",
+         [](Form& owner) {
+             auto* child = new Form(&owner);
+             child->SetBorderStyle(bsDialog);
+             child->Show();
+             ActivateFromOutside(*child);
+         }},
+        {"a pop-up",
+         [](Form& owner) {
+             auto* popup = new Form(&owner);
+             popup->SetBorderStyle(bsNone);
+             popup->Show();
+         }},
+        {"a window released as its owner goes",
+         [](Form& owner) {
+             auto* child = new Form(&owner);
+             child->Show();
+             ActivateFromOutside(*child);
+             child->OnDestroy = [] {};
+             owner.OnDestroy = [child] { child->Release(); };
+         }},
+    };
+    for (const auto& c : owned) {
+        SCOPED_TRACE(c.what);
+        auto* owner = new Form();
+        owner->Show();
+        ActivateFromOutside(*owner);
+        c.open(*owner);
+        delete owner;
+        ProcessMessages();
+        Form next;
+        auto* edit = new Edit(next);
+        next.Show();
+        edit->SetFocus();
+        QueueText(next, "k");
+        EXPECT_TRUE(WaitFor([&] { return edit->Text() == "k"; }));
+    }
 }
 
 TEST(UiApplication, RunEndsWhenTheMainFormClosesAndQuitEndsModalLoops)
