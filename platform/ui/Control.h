@@ -135,7 +135,9 @@ public:
     bool Enabled() const { return m_enabled; }
     virtual void SetEnabled(bool enabled);
 
-    void SetFocus();
+    // The control gets the focus; a form is activated, with the focus at
+    // its focus control.
+    virtual void SetFocus();
     bool Focused() const;
     // Tab moves the focus from each control to the next in the order given
     // (all on one form); Shift+Tab goes back.

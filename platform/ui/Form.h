@@ -152,8 +152,11 @@ public:
     bool Visible() const override;
     void SetVisible(bool visible) override;
     // A form enabled again takes the keyboard when the window that had it
-    // went while this one was disabled (a dialog that disabled its owner).
+    // went while this one was disabled (a dialog that disabled its owner,
+    // or a message box over it).
     void SetEnabled(bool enabled) override;
+    // Activates the form, with the focus at the control that had it.
+    void SetFocus() override;
     // Shows the form modally and returns its modal result. While a test
     // script is installed (TestHooks.h), the script's next driver runs
     // instead of a message loop.

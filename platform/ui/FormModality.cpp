@@ -39,6 +39,12 @@ bool Form::LiesOver(const Form* other) const
     return false;
 }
 
+void Form::SetFocus()
+{
+    BringBack();
+    RestoreFocusControl();
+}
+
 void Form::BringBack()
 {
     if (!m_window->isVisible()) return;
@@ -106,7 +112,10 @@ protected:
             const bool hadActivation = dialog->isActiveWindow() || m_active == dialog;
             if (m_active == dialog) m_active = nullptr;
             if (!hadActivation) break;
-            if (Form* beneath = FormBeneath(dialog, true)) GuardHandler([beneath] { beneath->BringBack(); });
+            if (Form* beneath = FormBeneath(dialog, true))
+                GuardHandler([beneath] { beneath->BringBack(); });
+            else
+                Keyboard::SetLeftOver(true); // the window beneath is disabled: it takes it once enabled
             break;
         }
         }

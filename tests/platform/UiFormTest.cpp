@@ -1090,14 +1090,21 @@ TEST(UiForm, TheWindowBeneathIsActivatedWhenTheWindowWithTheKeyboardCloses)
             EXPECT_TRUE(WaitFor([&] { return t.mainEdit->Text() == "z"; })) << t.mainEdit->Text();
         }
     }
-    {
-        SCOPED_TRACE("the toolkit's own dialog");
+    for (bool disabled : {false, true}) {
+        SCOPED_TRACE(disabled ? "the toolkit's own dialog over a window disabled meanwhile" : "the toolkit's own dialog");
         TypeAhead t;
         QDialog dialog(t.main.Widget());
         dialog.show();
         ASSERT_TRUE(WaitFor([&] { return dialog.isActiveWindow(); }));
+        if (disabled) t.main.SetEnabled(false);
         dialog.hide();
+        if (disabled) {
+            ProcessMessages();
+            t.main.SetEnabled(true);
+        }
         EXPECT_TRUE(WaitFor([&] { return t.main.Widget()->isActiveWindow(); }));
+        QueueText(t.main, "z");
+        EXPECT_TRUE(WaitFor([&] { return t.mainEdit->Text() == "z"; })) << t.mainEdit->Text();
     }
     {
         SCOPED_TRACE("the user chose another window first");
@@ -1111,6 +1118,35 @@ TEST(UiForm, TheWindowBeneathIsActivatedWhenTheWindowWithTheKeyboardCloses)
         t.popup->Hide();
         ProcessMessages();
         EXPECT_TRUE(other.Widget()->isActiveWindow());
+    }
+}
+
+// A form that is given the focus is activated, with the focus at the
+// control that had it, also after it was disabled meanwhile (which takes the
+// focus off its controls).
+TEST(UiForm, AFormGivenTheFocusIsActivatedAtTheControlThatHadIt)
+{
+    for (bool disabled : {false, true}) {
+        SCOPED_TRACE(disabled ? "disabled meanwhile" : "inactive");
+        Form main;
+        auto* first = new Edit(main);
+        auto* second = new Edit(main);
+        second->SetTop(30);
+        main.Show();
+        second->SetFocus();
+        ASSERT_TRUE(WaitFor([&] { return main.Widget()->isActiveWindow(); }));
+        Form other;
+        other.Show();
+        ASSERT_TRUE(WaitFor([&] { return other.Widget()->isActiveWindow(); }));
+        if (disabled) {
+            main.SetEnabled(false);
+            main.SetEnabled(true);
+        }
+        main.SetFocus();
+        EXPECT_TRUE(WaitFor([&] { return main.Widget()->isActiveWindow() && second->Focused(); }));
+        QueueText(main, "q");
+        EXPECT_TRUE(WaitFor([&] { return second->Text() == "q"; })) << second->Text();
+        EXPECT_EQ(first->Text(), "");
     }
 }
 
