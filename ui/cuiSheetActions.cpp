@@ -5,6 +5,7 @@
 #include "ui/cuiSheet.h"
 
 #include "cells/indActiveCell.h"
+#include "core/CellNames.h"
 #include "core/EventIds.h"
 #include "core/TextFunctions.h"
 #include "core/cmcGTex.h"
@@ -562,14 +563,23 @@ void cuiSheet::OnEditorKeyDown(int& key, plat::ShiftState shift)
         break;
     }
     case plat::VK_PRIOR:
-    case plat::VK_NEXT:
-    case plat::VK_F1: {
-        // What was typed goes in, and the key acts on the cell (F1: its
-        // help).
+    case plat::VK_NEXT: {
+        // What was typed goes in, and the key acts on the cell.
         const std::shared_ptr<bool> alive = m_alive;
         CommitInlineEditor();
         if (!*alive) return;
         OnGridKeyDown(key, shift);
+        break;
+    }
+    case plat::VK_F1: {
+        // What was typed goes in, and the cell's help opens, as its menu's
+        // Help does (the editor has the keyboard, so the key is not that
+        // item's shortcut).
+        key = 0;
+        const std::shared_ptr<bool> alive = m_alive;
+        CommitInlineEditor();
+        if (!*alive) return;
+        DoAction(m_grid->Col(), m_grid->Row(), 0, CL_PMenu_Help, nullptr);
         break;
     }
     default:
