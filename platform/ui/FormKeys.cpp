@@ -162,7 +162,7 @@ bool Form::PassShortCutToOwner(QWidget* focus, const QKeyEvent& event)
     std::shared_ptr<bool> ownerAlive = owner->m_alive;
     DismissPopups();
     if (!*ownerAlive || owner->m_menu == nullptr) return true;
-    if (MenuItem* item = owner->m_menu->ItemOfShortCut(shortCut)) item->Click();
+    if (MenuItem* item = owner->m_menu->ItemOfShortCut(shortCut)) item->ClickLater();
     return true;
 }
 

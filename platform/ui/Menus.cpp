@@ -119,8 +119,14 @@ MenuItem::MenuItem(Component* owner) : Component(owner), m_action(new QAction())
         // Qt flips the check mark of a checkable item; the item's own state
         // decides. The click itself runs once the menu has closed.
         m_action->setChecked(m_checked);
-        QMetaObject::invokeMethod(m_action, [this] { GuardHandler([this] { Click(); }); }, Qt::QueuedConnection);
+        ClickLater();
     });
+}
+
+void MenuItem::ClickLater()
+{
+    if (m_action == nullptr) return;
+    QMetaObject::invokeMethod(m_action, [this] { GuardHandler([this] { Click(); }); }, Qt::QueuedConnection);
 }
 
 MenuItem::MenuItem(Component* owner, QWidget* container, std::function<void()> onItemsChanged)

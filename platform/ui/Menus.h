@@ -77,6 +77,10 @@ public:
     // disabled (also when it is disabled by what letting go of an open edit
     // did).
     void Click();
+    // Chooses the item as its shortcut does: the click runs once the program
+    // is back in its message loop, after the clicks already on their way
+    // (so that commands typed one after the other run in that order).
+    void ClickLater();
 
     MenuItem* Parent() const { return m_parent; }
     int Count() const { return static_cast<int>(m_items.size()); }
