@@ -634,6 +634,10 @@ void cuiSheet::OnGridKeyPress(char32_t& ch)
     const char32_t typed = ch;
     ch = 0;
     if (!HasSlots() || typed == 0 || typed > LastTypedKey) return;
+    // A key typed at the cursor brings it back into view should the user
+    // have scrolled it away: the key's editor opens over the cell, and the
+    // user sees where the key went.
+    m_grid->ScrollInView(m_grid->Col(), m_grid->Row());
     DoAction(m_grid->Col(), m_grid->Row(), static_cast<int>(typed), 0, nullptr);
 }
 

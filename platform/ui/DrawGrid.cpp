@@ -532,6 +532,7 @@ void DrawGrid::ApplyGeometry(int left, int top, int width, int height)
 
 void DrawGrid::ScrollInView(int col, int row)
 {
+    if (!IsScrollingCell(col, row)) return;
     if (col < m_leftCol) {
         SetLeftCol(col);
     } else {

@@ -123,6 +123,9 @@ public:
     // included; -1 when none is.
     int LastVisibleCol() const;
     int LastVisibleRow() const;
+    // Scrolls as little as shows the whole of a scrolling cell (or puts it
+    // first where it is wider or taller than the room).
+    void ScrollInView(int col, int row);
     // Which scroll bars the grid may show (ScrollStyle, StdControls.h); a
     // bar is shown when there is something to scroll that way. May be
     // changed at any time; the client size follows at once.
@@ -236,7 +239,6 @@ private:
     void ClampTopLeft();
     // Scrolls to a position of a scroll bar (see ClampTopLeft).
     void ScrollToPosition(bool horizontal, int position);
-    void ScrollInView(int col, int row);
     void Note(int col, int row);
     void Paint(const Rect& area, bool hasFocus);
     void MousePress(int button, ShiftState shift, int x, int y);

@@ -18,6 +18,7 @@
 #include "platform/ui/StdControls.h"
 #include "platform/ui/TreeView.h"
 #include "tests/support/UiDrivers.h"
+#include "ui/cuiFText.h"
 #include "ui/cuiGrid.h"
 #include "ui/cuiMenu.h"
 #include "ui/cuiSheet.h"
@@ -161,6 +162,61 @@ TEST_F(BankEditing, AKeyTypedIntoAnEmptyChannelRowIsEditedInTheEntryColumnOfTheB
             EXPECT_TRUE(BoxTexts().empty());
         }
     }
+}
+
+// A key typed at the cursor after the user scrolled the cursor's cell out of
+// view with the scroll bar brings the cell back and starts its edit there:
+// the in-place editor of a frequency and the pop-up editor of a name alike.
+TEST_F(BankEditing, AKeyTypedAtACursorScrolledOutOfViewBringsItsCellBackAndEditsIt)
+{
+    StartModel(indMain::ModelTypeLmr, false, false);
+    Form().SetClientSize(700, 420);
+    constexpr int kBank = 1;
+    SetBankChannelCount(kBank, 1);
+    OpenPage(ProgramBankSheets(indMain::ModelTypeLmr)[kBank]);
+    int freqCol = 0, row = 0, nameCol = 0, nameRow = 0;
+    ASSERT_TRUE(FindCell(CL_Mch_FreqR, 0, freqCol, row));
+    ASSERT_TRUE(FindCell(CL_Mch_Text, 0, nameCol, nameRow));
+    ASSERT_EQ(nameRow, row);
+    const auto scrollAway = [&](int col) {
+        ClickCell(col, row);
+        Wait();
+        Grid().SetLeftCol(Grid().ColCount() - 1);
+        Wait();
+        ASSERT_EQ(Grid().Col(), col);
+        ASSERT_TRUE(Grid().GetCellRect(col, row).IsEmpty()) << "the window is too wide to scroll the cell away";
+    };
+    const auto inView = [&](int col) {
+        const plat::Rect shown = Grid().GetCellRect(col, row);
+        EXPECT_FALSE(shown.IsEmpty());
+        EXPECT_LE(shown.right, Grid().ClientWidth());
+    };
+
+    scrollAway(freqCol);
+    plat::TypeText(Form(), "146.05");
+    Wait();
+    inView(freqCol);
+    const plat::Memo* editor = Sheet().InlineEditor();
+    ASSERT_NE(editor, nullptr) << "the typed key opened no editor";
+    EXPECT_TRUE(editor->Visible());
+    EXPECT_EQ(editor->RawText(), "146.05");
+    plat::SendKey(Form(), plat::VK_RETURN);
+    Wait();
+    datCh ch(&Main().CurrentImage());
+    EXPECT_EQ(ch.Unpack(MchRecordKind(), 0).RxFreq, 146050000u);
+
+    scrollAway(nameCol);
+    plat::TypeText(Form(), "n");
+    Wait();
+    inView(nameCol);
+    cuiFText* text = cuiFText::Newest();
+    ASSERT_NE(text, nullptr) << "the typed key opened no name editor";
+    plat::TypeText(*text->Window(), "orth");
+    plat::SendKey(*text->Window(), plat::VK_RETURN);
+    Wait();
+    EXPECT_EQ(cuiFText::Newest(), nullptr);
+    EXPECT_EQ(std::string(ch.Unpack(MchRecordKind(), 0).Text, 5), "north");
+    EXPECT_TRUE(BoxTexts().empty());
 }
 
 TEST_F(BankEditing, TheRowMenuOnTheNewRowOffersNothingThatReachesTheNextBank)
