@@ -256,6 +256,9 @@ public:
 
     // ---- grid handlers ----
     void OnGridKeyDown(int& key, plat::ShiftState shift);
+    // Runs the row menu's item of a command key where no menu bar carries
+    // it; true (and the key taken) when one ran.
+    bool RunRowMenuKey(int& key, plat::ShiftState shift);
     void OnGridKeyUp(int& key, plat::ShiftState shift);
     void OnGridKeyPress(char32_t& ch);
     void OnGridMouseDown(plat::MouseButton button, plat::ShiftState shift, int x, int y);

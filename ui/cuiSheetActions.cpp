@@ -11,6 +11,7 @@
 #include "core/cmcGTex.h"
 #include "platform/base/Clock.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Form.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdControls.h"
 #include "ui/cuiGrid.h"
@@ -618,6 +619,7 @@ void cuiSheet::OnGridKeyDown(int& key, plat::ShiftState shift)
         if (!shift.IsExactly(plat::ssCtrl)) MoveBy(0, key == plat::VK_UP ? -1 : 1);
         break;
     default:
+        if (RunRowMenuKey(key, shift)) return;
         if (key >= plat::VK_F1 && key <= plat::VK_F12) {
             DoAction(col, row, key * FunctionKeyFactor, 0, nullptr);
             break;
@@ -625,6 +627,22 @@ void cuiSheet::OnGridKeyDown(int& key, plat::ShiftState shift)
         return; // passed on
     }
     key = 0;
+}
+
+bool cuiSheet::RunRowMenuKey(int& key, plat::ShiftState shift)
+{
+    // In the main window the Edit menu carries the row menu's items with
+    // their keys; a window with no menu bar (the repeater window) has only
+    // the row menu, whose command keys would otherwise run nothing. A cell's
+    // pop-up leaves its command keys to the window that owns it.
+    const plat::Form* window = m_grid->ParentForm();
+    if (window == nullptr || window->Menu() != nullptr || window->GetBorderStyle() == plat::bsNone) return false;
+    const bool commandKey = (key >= plat::VK_F1 && key <= plat::VK_F12) || shift.Has(plat::ssCtrl);
+    plat::MenuItem* item = commandKey ? m_popupMenu->ItemOfShortCut(plat::ShortCutOf(key, shift)) : nullptr;
+    if (item == nullptr) return false;
+    key = 0;
+    item->Click();
+    return true;
 }
 
 void cuiSheet::OnGridKeyUp(int&, plat::ShiftState) { m_popupMenu->SetAutoPopup(true); }

@@ -46,11 +46,7 @@ ShortCut CommandKeyOf(const QKeyEvent& event)
     const ShiftState shift = ShiftOf(event.modifiers());
     const bool functionKey = key >= VK_F1 && key <= VK_F12;
     if (key == 0 || (!functionKey && !shift.Has(ssCtrl))) return 0;
-    ShortCut shortCut = key;
-    if (shift.Has(ssShift)) shortCut |= scShift;
-    if (shift.Has(ssCtrl)) shortCut |= scCtrl;
-    if (shift.Has(ssAlt)) shortCut |= scAlt;
-    return shortCut;
+    return ShortCutOf(key, shift);
 }
 
 // Whether the widget takes the key as its own (as text or an editing key)

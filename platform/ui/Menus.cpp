@@ -96,6 +96,16 @@ std::string ShortCutToText(ShortCut shortCut)
     return {};
 }
 
+ShortCut ShortCutOf(int key, ShiftState shift)
+{
+    if (key <= 0 || key > 0xFF) return 0;
+    ShortCut shortCut = key;
+    if (shift.Has(ssShift)) shortCut |= scShift;
+    if (shift.Has(ssCtrl)) shortCut |= scCtrl;
+    if (shift.Has(ssAlt)) shortCut |= scAlt;
+    return shortCut;
+}
+
 namespace {
 
 QKeySequence KeySequenceOf(ShortCut shortCut)
@@ -318,6 +328,11 @@ MenuItem* ChoosableItemOf(MenuItem& item, ShortCut shortCut)
 } // namespace
 
 MenuItem* MainMenu::ItemOfShortCut(ShortCut shortCut) const
+{
+    return shortCut != 0 ? ChoosableItemOf(*m_root, shortCut) : nullptr;
+}
+
+MenuItem* PopupMenu::ItemOfShortCut(ShortCut shortCut) const
 {
     return shortCut != 0 ? ChoosableItemOf(*m_root, shortCut) : nullptr;
 }

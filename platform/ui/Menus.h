@@ -12,7 +12,8 @@
 // window is active (as a click), and while a pop-up window that belongs to
 // it has the keyboard (Form.h). An item in a pop-up menu only shows its
 // shortcut's text, so that the same shortcut on a main-menu item stays
-// unambiguous.
+// unambiguous; the control that shows it may look the item up by the key
+// (PopupMenu::ItemOfShortCut) and click it.
 //
 // A click is a command of the window the menu belongs to: before it runs,
 // whatever holds an edit open lets go (Form::BeforeCommand).
@@ -46,6 +47,8 @@ inline constexpr ShortCut scAlt = 0x8000;
 ShortCut TextToShortCut(std::string_view text);
 // The text of a shortcut in those names ("" for 0).
 std::string ShortCutToText(ShortCut shortCut);
+// The shortcut of a key (a virtual-key code) pressed with the shift keys.
+ShortCut ShortCutOf(int key, ShiftState shift);
 
 class MenuItem : public Component {
 public:
@@ -168,6 +171,8 @@ public:
     // Opens the menu at a desktop point; returns at once.
     void Popup(int screenX, int screenY);
     QMenu* Menu() const { return m_menu; }
+    // As MainMenu::ItemOfShortCut.
+    MenuItem* ItemOfShortCut(ShortCut shortCut) const;
 
 private:
     QMenu* m_menu;

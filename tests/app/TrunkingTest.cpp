@@ -15,6 +15,7 @@
 #include "model/iuiRptSetWin.h"
 #include "model/iuiSh_Mch.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/Help.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/StdControls.h"
@@ -345,6 +346,55 @@ TEST_F(Trunking, CancelInTheWindowOfEachRepeaterListPutsBackAHomeMarkedThere)
         Main().Pack(after);
         EXPECT_TRUE(after.Equals(before));
     }
+}
+
+// The repeater window has no menu bar: the command keys its row menu shows
+// work on its sheet as the Edit menu's do in the main window. Ctrl+C and
+// Ctrl+V carry a repeater to another row; F1 opens the help of the cell.
+TEST_F(Trunking, TheRowMenusCommandKeysWorkInTheRepeaterWindow)
+{
+    std::vector<plat::HelpRequest> requests;
+    plat::ScopedHelpHandler handler{[&](const plat::HelpRequest& r) {
+        requests.push_back(r);
+        return true;
+    }};
+    Start();
+    Form().SetClientSize(1100, 600);
+    SetLtrBank(0, 1);
+    iuiRptSetWin* window = OpenWindow();
+    ASSERT_NE(window, nullptr);
+    cuiSheet& list = *window->Sheet();
+    plat::Form& w = *window->Window();
+    const int freq = ColumnOf(list, CL_Rpt_FreqR);
+    const int row = list.Grid()->RowCount() - 1;
+    TypeInto(list, w, freq, row, "451.5");
+    TypeInto(list, w, freq, row + 1, "452.5");
+    ASSERT_EQ(GroupItemCount(0, 22), 2);
+
+    Click(list, w, freq, row);
+    plat::SendKey(w, 'C', plat::ssCtrl);
+    Wait();
+    Click(list, w, freq, row + 1);
+    dialogs.Answer(plat::IDOK);  // over the repeater there
+    plat::SendKey(w, 'V', plat::ssCtrl);
+    Wait();
+    EXPECT_EQ(dialogs.UnusedAnswers(), 0u);
+    EXPECT_EQ(Text(list, freq, row + 1), "451.500000");
+    EXPECT_EQ(Text(list, ColumnOf(list, CL_Rpt_FreqT), row + 1), "456.500000");
+
+    cmcCellCapsule cell;
+    list.FillCapsule(freq, row, cell);
+    const int context = Main().HelpContextId(cell);
+    Click(list, w, freq, row);
+    plat::SendKey(w, plat::VK_F1);
+    Wait();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].command, plat::HELP_CONTEXTPOPUP);
+    EXPECT_EQ(requests[0].data, context);
+    EXPECT_EQ(iuiRptSetWin::Current(), window);
+    EXPECT_EQ(BoxTexts().size(), 1u);
+    window->OkButton()->Click();
+    Wait();
 }
 
 TEST_F(Trunking, OkWithoutEditsChangesNothingAndKeepsThePlacementForNextTime)
