@@ -175,7 +175,9 @@ void TfrmMain::FormCloseQuery(bool& canClose)
     if (!m_passRunning) return;
     canClose = false;
     if (m_closeAfterPass) return; // stopping already
-    if (plat::MessageBox(kStopPassQuestion, kPortCaption, plat::MB_YESNO | plat::MB_ICONWARNING, this) != plat::IDYES)
+    // Enter answers No: the pass goes on unless the user chooses to stop it.
+    if (plat::MessageBox(kStopPassQuestion, kPortCaption, plat::MB_YESNO | plat::MB_ICONWARNING | plat::MB_DEFBUTTON2,
+                         this) != plat::IDYES)
         return;
     // The pass may have ended while the question was open.
     if (!m_passRunning) {

@@ -19,6 +19,9 @@ inline constexpr unsigned MB_ICONERROR = 0x10;
 inline constexpr unsigned MB_ICONQUESTION = 0x20;
 inline constexpr unsigned MB_ICONWARNING = 0x30;
 inline constexpr unsigned MB_ICONINFORMATION = 0x40;
+// ... and, where Enter should not answer with the first button (a question
+// whose Yes cannot be taken back), the second as the default button.
+inline constexpr unsigned MB_DEFBUTTON2 = 0x100;
 
 // Answers. Esc (or the close box) answers IDCANCEL where there is a Cancel
 // button, IDOK in a box with OK alone and IDNO in a Yes/No box.

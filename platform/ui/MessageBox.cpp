@@ -71,7 +71,7 @@ int MessageBox(const std::string& text, const std::string& caption, unsigned fla
     const unsigned buttons = flags & 0x0Fu;
     const unsigned icon = flags & 0xF0u;
     const bool knownButtons = buttons == MB_OK || buttons == MB_OKCANCEL || buttons == MB_YESNOCANCEL || buttons == MB_YESNO;
-    if ((flags & ~0xFFu) != 0 || !knownButtons || icon > MB_ICONINFORMATION) {
+    if ((flags & ~(0xFFu | MB_DEFBUTTON2)) != 0 || !knownButtons || icon > MB_ICONINFORMATION) {
         char message[64];
         std::snprintf(message, sizeof message, "Unsupported message box style 0x%X.", flags);
         Fatal(message);
@@ -103,7 +103,11 @@ int MessageBox(const std::string& text, const std::string& caption, unsigned fla
     default: standard = QMessageBox::Yes | QMessageBox::No; break;
     }
     box.setStandardButtons(standard);
-    box.setDefaultButton(buttons == MB_OK || buttons == MB_OKCANCEL ? QMessageBox::Ok : QMessageBox::Yes);
+    const bool second = (flags & MB_DEFBUTTON2) != 0 && buttons != MB_OK;
+    if (buttons == MB_OK || buttons == MB_OKCANCEL)
+        box.setDefaultButton(second ? QMessageBox::Cancel : QMessageBox::Ok);
+    else
+        box.setDefaultButton(second ? QMessageBox::No : QMessageBox::Yes);
     if (buttons == MB_OK)
         box.setEscapeButton(QMessageBox::Ok);
     else if (buttons == MB_OKCANCEL || buttons == MB_YESNOCANCEL)

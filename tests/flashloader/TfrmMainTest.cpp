@@ -586,6 +586,7 @@ TEST(FlashMainWindow, ClosingDuringAPassAsksWhetherToStopIt)
             EXPECT_EQ(box.caption, "COM Port");
             EXPECT_EQ(box.Buttons(), plat::MB_YESNO);
             EXPECT_EQ(box.Icon(), plat::MB_ICONWARNING);
+            EXPECT_NE(box.flags & plat::MB_DEFBUTTON2, 0u) << "Enter must answer No";
             // Until the pass has ended the window stays, and a second close
             // while it stops asks nothing more.
             EXPECT_TRUE(f.Visible());

@@ -69,11 +69,42 @@ TEST(UiMessageBox, BoxesWithoutAFittingAnswerFailLoudly)
 TEST(UiMessageBox, UnsupportedStylesAreProgrammingFaults)
 {
     ScopedDialogScript script;
-    for (unsigned flags : {0x02u, 0x05u, 0x50u, 0x100u})
+    for (unsigned flags : {0x02u, 0x05u, 0x50u, 0x200u})
         EXPECT_NE(qmtest::FatalMessage([&] { MessageBox("x", "y", flags); }).find("Unsupported message box style"),
                   std::string::npos)
             << flags;
     EXPECT_TRUE(script.Boxes().empty());
+}
+
+// Enter answers with the default button: the first, or the second where the
+// box asks for it.
+TEST(UiMessageBox, EnterAnswersWithTheDefaultButton)
+{
+    const struct {
+        unsigned flags;
+        int answer;
+    } cases[] = {{MB_YESNO, IDYES},
+                 {MB_YESNO | MB_DEFBUTTON2, IDNO},
+                 {MB_YESNOCANCEL | MB_DEFBUTTON2, IDNO},
+                 {MB_OKCANCEL, IDOK},
+                 {MB_OKCANCEL | MB_DEFBUTTON2, IDCANCEL}};
+    unsigned long time = 1000;
+    for (const auto& c : cases) {
+        QTimer::singleShot(0, [&] {
+            QPointer<QWidget> box = QApplication::activeModalWidget();
+            ASSERT_NE(box, nullptr);
+            for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+                if (box.isNull() || !box->isVisible()) break;
+                QWidget* target = box->focusWidget() != nullptr ? box->focusWidget() : box.data();
+                QKeyEvent event(type, Qt::Key_Return, Qt::NoModifier, "\r");
+                event.setTimestamp(time += 80);
+                QCoreApplication::sendEvent(target, &event);
+            }
+            // Never leave the test waiting on a box.
+            if (!box.isNull() && box->isVisible()) box->close();
+        });
+        EXPECT_EQ(MessageBox("Stop it?", "c", c.flags | MB_ICONWARNING), c.answer) << c.flags;
+    }
 }
 
 // A key held since it went down on another window (it closed a dialog there)
