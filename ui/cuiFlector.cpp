@@ -40,10 +40,8 @@ cuiFlector::cuiFlector(const cmcCellCapsule& origin, int focusLabel, int focusIn
 
 cuiFlector::cuiFlector(const cmcCellCapsule& origin, int focusLabel, int focusIndex, cmcGTex* texts,
                        const std::string& key, const SheetMaker& makeSheet)
-    : m_owner(origin.Owner), m_texts(texts), m_key(key), m_images(origin.Images),
-      m_origin(std::make_unique<cmcCellCapsule>())
+    : m_owner(origin.Owner), m_texts(texts), m_key(key), m_images(origin.Images)
 {
-    m_origin->Assign(origin);
     cuiOpenWindows<cuiFlector>::Add(this);
     Build(origin, focusLabel, focusIndex, makeSheet);
 }
@@ -120,10 +118,13 @@ void cuiFlector::OnFormKeyDown(int& key, plat::ShiftState)
 {
     if (key == plat::VK_F1) {
         // The list closes without a pick, and the help of the cell it picks
-        // for opens.
+        // for (the origin its sheet keeps) opens.
         key = 0;
+        const cmcCellCapsule* kept = m_sheet != nullptr ? m_sheet->OriginCapsule() : nullptr;
+        cmcCellCapsule origin;
+        if (kept != nullptr) origin.Assign(*kept);
         m_window->Release();
-        ShowHelpOfCell(m_engine, *m_origin);
+        if (kept != nullptr) ShowHelpOfCell(m_engine, origin);
         return;
     }
     if (key != plat::VK_ESCAPE) return;

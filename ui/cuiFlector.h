@@ -73,7 +73,6 @@ private:
     cmcGTex* m_texts;
     std::string m_key;
     plat::ImageList* m_images;
-    std::unique_ptr<cmcCellCapsule> m_origin; // the cell the list picks for
     plat::Form* m_window = nullptr;
     std::unique_ptr<cuiSheet> m_sheet;
     indActiveCell m_engine;

@@ -319,6 +319,14 @@ TEST_F(Help, F1InAnEditorCommitsItAndOpensTheHelpOfTheEditedCell)
              return editor->Window();
          },
          [] { return cuiFBitsR::Newest() != nullptr; }, "1_3______________", 1301},
+        {"a channel's power in its pick list", channelPage, mainSheet, mainWindow, CL_Mch_RfPo, 0,
+         [this](plat::Form& w) -> plat::Form* {
+             plat::SendKey(w, plat::VK_RETURN);
+             Wait();
+             cuiFlector* list = cuiFlector::Newest();
+             return list != nullptr ? list->Window() : nullptr;
+         },
+         [] { return cuiFlector::Newest() != nullptr; }, "", 1004},
         {"a bank's name in the repeater window of an LTR bank",
          [&] {
              SetLtrBank(0, 1);
