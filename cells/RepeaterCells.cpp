@@ -300,7 +300,8 @@ void RepeaterAreaBitCell(indCellCall& call)
     ShowText(call.Cap, g_GTex.GetText("GI_AreaSetBit_Bar", on ? 1 : 0));
 }
 
-// The name of the LTR bank whose repeaters the list shows.
+// The name of the LTR bank whose repeaters the list shows. Every row of the
+// list shows it, so a new name redraws the cell on every row.
 void RepeaterGroupNameCell(indCellCall& call)
 {
     const int bank = call.GroupRange(kKindLtrRepeater).Group;
@@ -309,6 +310,7 @@ void RepeaterGroupNameCell(indCellCall& call)
     bytes.Read(kBankNames + kNameLength * bank, name, kNameLength);
     if (!EditLcdText(call.Cap, name, kNameLength, false, call.Result)) return;
     for (int k = 0; k < kNameLength; ++k) bytes.SetU8(kBankNames + kNameLength * bank + k, uint8_t(name[k]));
+    call.Scope |= csSameLabel;
     if (g_EvMan) g_EvMan->PostText(ev::BankNameChanged, 0, bank, FormatBankName(call.Image(), bank));
 }
 

@@ -28,6 +28,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -260,6 +261,63 @@ TEST_F(Trunking, CancelInTheRepeaterWindowPutsBackWhatItChanged)
     EXPECT_EQ(BoxTexts().size(), 2u);
     EXPECT_EQ(FormatBankName(Main().CurrentImage(), 0), name);
     EXPECT_EQ(bankNode->Text(), name);
+}
+
+// Every row of an LTR bank's repeater list shows the bank's name: a name
+// typed on any of them shows on all of them at once, as the rows are drawn
+// again, not only on the row it was typed on.
+TEST_F(Trunking, ABankNameTypedOnOneRowOfTheRepeaterWindowShowsOnEveryRow)
+{
+    constexpr int kLtrRepeaters = 22, kRepeaters = 3;
+    Start();
+    Form().SetClientSize(1100, 600);
+    SetLtrBank(0, 1);
+    SetGroupItemCount(0, kRepeaters, kLtrRepeaters);
+    datCh item(&Main().CurrentImage());
+    for (int k = 0; k < kRepeaters; ++k) {
+        item.Unpack(kLtrRepeaters, GroupFirstItem(0, kLtrRepeaters) + k);
+        item.RptRxFreq = 451500000 + 1000000 * k;
+        item.RptTxFreq = item.RptRxFreq + 5000000;
+        item.Commit();
+    }
+    iuiRptSetWin* window = OpenWindow();
+    ASSERT_NE(window, nullptr);
+    cuiSheet& list = *window->Sheet();
+    cuiGrid& grid = *list.Grid();
+    // What the window shows: the text each cell drew when it was last painted.
+    std::map<std::pair<int, int>, std::string> shown;
+    grid.OnDrawCell = [&, draw = grid.OnDrawCell](int col, int row, const plat::Rect& rect,
+                                                  plat::GridDrawState state) {
+        shown[{col, row}] = Text(list, col, row);
+        draw(col, row, rect, state);
+    };
+    grid.Invalidate();
+    Wait();
+    const int nameCol = ColumnOf(list, CL_Rpt_Text);
+    std::vector<int> nameRows;
+    for (int row = grid.FixedRows(); row < grid.RowCount(); ++row)
+        if (list.CellAt(nameCol, row).Label == CL_Rpt_Text) nameRows.push_back(row);
+    ASSERT_EQ(nameRows.size(), size_t(kRepeaters + 1)) << "the repeaters and New";
+
+    // Typed on a repeater between others, then on the row marked New.
+    const struct {
+        int row;
+        const char* name;
+    } typed[] = {{nameRows[1], "HILLTOP"}, {nameRows.back(), "VALLEY"}};
+    for (const auto& t : typed) {
+        SCOPED_TRACE(t.name);
+        TypeInto(list, *window->Window(), nameCol, t.row, t.name);
+        const std::string name = Text(list, nameCol, t.row);
+        ASSERT_NE(name.find(t.name), std::string::npos);
+        for (int row : nameRows) {
+            const auto cell = shown.find({nameCol, row});
+            ASSERT_NE(cell, shown.end()) << "row " << row << " is out of view";
+            EXPECT_EQ(cell->second, name) << "row " << row;
+        }
+    }
+    window->OkButton()->Click();
+    Wait();
+    EXPECT_TRUE(BoxTexts().empty());
 }
 
 // What the window of each repeater list marks on its repeaters (the LTR
