@@ -169,17 +169,20 @@ void TfrmMain::Exit1Click() { Close(); }
 
 // Every way of closing asks here. During a pass the user may let it go on or
 // stop it; stopped, the pass ends as Cancel ends it (its log lines, the port
-// closed) and the window closes after that.
+// closed) and the window closes after that. A pass that ends while the
+// question is open takes the question away (EndRun): the answer is No, and
+// the window stays with the pass's result.
 void TfrmMain::FormCloseQuery(bool& canClose)
 {
     if (!m_passRunning) return;
     canClose = false;
     if (m_closeAfterPass) return; // stopping already
     // Enter answers No: the pass goes on unless the user chooses to stop it.
-    if (plat::MessageBox(kStopPassQuestion, kPortCaption, plat::MB_YESNO | plat::MB_ICONWARNING | plat::MB_DEFBUTTON2,
+    if (plat::MessageBox(kStopPassQuestion, kProductText, plat::MB_YESNO | plat::MB_ICONWARNING | plat::MB_DEFBUTTON2,
                          this) != plat::IDYES)
         return;
-    // The pass may have ended while the question was open.
+    // Yes came just as the pass ended, before its end could take the
+    // question away: nothing is left to stop.
     if (!m_passRunning) {
         canClose = true;
         return;
@@ -355,6 +358,8 @@ void TfrmMain::EndRun()
     Log(WithNumber("Connect to Transceiver (No. %d)", m_runCount));
     Log("Hit [OK] to Start Writing");
     m_passRunning = false;
+    // A question whether to stop the pass is out of date now.
+    plat::WithdrawMessageBox(kStopPassQuestion);
     if (m_closeAfterPass) {
         m_closeAfterPass = false;
         Close();

@@ -12,7 +12,8 @@
 //
 // Closing the window while a pass runs asks first: a radio left in the
 // middle of a firmware write keeps no working firmware. Stopped, the pass
-// ends as Cancel ends it, and the window closes after that.
+// ends as Cancel ends it, and the window closes after that. A pass that ends
+// while the question waits takes the question away, and the window stays.
 #include "flashloader/ComPort.h"
 #include "platform/ui/Form.h"
 

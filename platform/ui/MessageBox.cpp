@@ -64,6 +64,23 @@ private:
     KeyStrokes m_strokes;
 };
 
+// A message box while it waits for its answer, for WithdrawMessageBox: the
+// boxes shown form a chain, newest first.
+class ShownBox;
+ShownBox* g_shown = nullptr;
+class ShownBox {
+public:
+    ShownBox(QMessageBox& box, const std::string& text) : box(box), text(text), older(g_shown) { g_shown = this; }
+    ~ShownBox() { g_shown = older; }
+    ShownBox(const ShownBox&) = delete;
+    ShownBox& operator=(const ShownBox&) = delete;
+
+    QMessageBox& box;
+    const std::string& text;
+    ShownBox* const older;
+    bool withdrawn = false;
+};
+
 } // namespace
 
 int MessageBox(const std::string& text, const std::string& caption, unsigned flags, const Control* owner)
@@ -121,6 +138,7 @@ int MessageBox(const std::string& text, const std::string& caption, unsigned fla
     KeepFromMinimising(&box);
     FitCaption(box);
     BoxKeys keys(box);
+    ShownBox shown(box, text);
     box.exec();
     switch (box.standardButton(box.clickedButton())) {
     case QMessageBox::Ok: return IDOK;
@@ -132,6 +150,21 @@ int MessageBox(const std::string& text, const std::string& caption, unsigned fla
     if (buttons == MB_OK) return IDOK;
     if (buttons == MB_YESNO) return IDNO;
     return IDCANCEL;
+}
+
+bool WithdrawMessageBox(const std::string& text)
+{
+    if (ScopedDialogScript* script = ScopedDialogScript::Current(); script != nullptr && script->Withdraw(text))
+        return true;
+    for (ShownBox* shown = g_shown; shown != nullptr; shown = shown->older) {
+        if (shown->withdrawn || shown->text != text) continue;
+        // Rejected, the box has no button clicked: MessageBox answers with
+        // the escape button.
+        shown->withdrawn = true;
+        shown->box.reject();
+        return true;
+    }
+    return false;
 }
 
 } // namespace plat

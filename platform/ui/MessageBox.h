@@ -16,4 +16,11 @@ class Control;
 // those listed are a programming fault (fatal).
 int MessageBox(const std::string& text, const std::string& caption, unsigned flags, const Control* owner = nullptr);
 
+// Withdraws the message box with this text while it is shown (the newest
+// such box, when there are several): it goes away, and its MessageBox call
+// returns the box's escape answer, IDOK for OK alone, IDNO for Yes and No,
+// IDCANCEL where there is Cancel. For a question that events have overtaken
+// while it waits for its answer. Returns false when no such box is shown.
+bool WithdrawMessageBox(const std::string& text);
+
 } // namespace plat

@@ -94,7 +94,12 @@ ScopedDialogScript::~ScopedDialogScript()
 
 ScopedDialogScript* ScopedDialogScript::Current() { return g_script; }
 
-void ScopedDialogScript::Answer(int id) { m_answers.push_back(id); }
+void ScopedDialogScript::Answer(int id) { m_answers.push_back({id, nullptr}); }
+
+void ScopedDialogScript::AnswerAfter(std::function<void()> meanwhile, int id)
+{
+    m_answers.push_back({id, std::move(meanwhile)});
+}
 
 void ScopedDialogScript::Drive(std::function<void(Form&)> driver) { m_drivers.push_back(std::move(driver)); }
 
@@ -132,7 +137,8 @@ int ScopedDialogScript::TakeAnswer(const std::string& text, const std::string& c
         m_boxes.push_back(record);
         throw UnscriptedDialog("no scripted answer for " + what);
     }
-    const int answer = m_answers.front();
+    const int answer = m_answers.front().id;
+    std::function<void()> meanwhile = std::move(m_answers.front().meanwhile);
     m_answers.pop_front();
     bool offered = false;
     switch (record.Buttons()) {
@@ -145,7 +151,33 @@ int ScopedDialogScript::TakeAnswer(const std::string& text, const std::string& c
     record.answer = answer;
     m_boxes.push_back(record);
     if (!offered) throw UnscriptedDialog("the scripted answer " + std::to_string(answer) + " is not a button of " + what);
-    return answer;
+    if (!meanwhile) return answer;
+
+    m_shown.push_back({m_boxes.size() - 1, false});
+    try {
+        meanwhile();
+    } catch (...) {
+        m_shown.pop_back();
+        throw;
+    }
+    const ShownBox shown = m_shown.back();
+    m_shown.pop_back();
+    if (!shown.withdrawn) return answer;
+    int escape = IDCANCEL;
+    if (record.Buttons() == MB_OK) escape = IDOK;
+    if (record.Buttons() == MB_YESNO) escape = IDNO;
+    m_boxes[shown.record].answer = escape;
+    return escape;
+}
+
+bool ScopedDialogScript::Withdraw(const std::string& text)
+{
+    for (auto shown = m_shown.rbegin(); shown != m_shown.rend(); ++shown) {
+        if (shown->withdrawn || m_boxes[shown->record].text != text) continue;
+        shown->withdrawn = true;
+        return true;
+    }
+    return m_previous != nullptr && m_previous->Withdraw(text);
 }
 
 std::function<void(Form&)> ScopedDialogScript::TakeDriver(const std::string& caption)

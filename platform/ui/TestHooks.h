@@ -59,6 +59,10 @@ public:
 
     // The answer (IDOK, IDCANCEL, IDYES, IDNO) of the next message box.
     void Answer(int id);
+    // The next message box stays shown while `meanwhile` runs (the test lets
+    // the program's timers run there) and then takes the answer id; withdrawn
+    // meanwhile (WithdrawMessageBox), it takes its escape answer instead.
+    void AnswerAfter(std::function<void()> meanwhile, int id);
     // The driver of the next modal form, called once the form is shown.
     void Drive(std::function<void(Form&)> driver);
     // The next file dialog: the file the user picks (as typed: the dialog
@@ -90,13 +94,25 @@ public:
     // For the window layer.
     static ScopedDialogScript* Current();
     int TakeAnswer(const std::string& text, const std::string& caption, unsigned flags);
+    // Withdraws the newest box with this text that is shown here or in the
+    // scripts around this one; false when there is none.
+    bool Withdraw(const std::string& text);
     std::function<void(Form&)> TakeDriver(const std::string& caption);
     std::optional<std::string> TakeFile(const FileDialogRecord& dialog);
     bool TakePrinterSetup();
 
 private:
+    struct ScriptedAnswer {
+        int id;
+        std::function<void()> meanwhile;
+    };
+    struct ShownBox {
+        size_t record; // in m_boxes
+        bool withdrawn;
+    };
     ScopedDialogScript* m_previous;
-    std::deque<int> m_answers;
+    std::deque<ScriptedAnswer> m_answers;
+    std::vector<ShownBox> m_shown; // boxes whose answers wait for their meanwhile, oldest first
     std::deque<std::function<void(Form&)>> m_drivers;
     std::vector<MessageBoxRecord> m_boxes;
     std::vector<std::string> m_modalForms;

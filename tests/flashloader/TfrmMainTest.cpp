@@ -583,7 +583,7 @@ TEST(FlashMainWindow, ClosingDuringAPassAsksWhetherToStopIt)
             const plat::MessageBoxRecord& box = rig.script.Boxes()[0];
             EXPECT_EQ(box.text, "A write to the radio is in progress. Stop it? The radio keeps no working firmware "
                                 "until it is written again.");
-            EXPECT_EQ(box.caption, "COM Port");
+            EXPECT_EQ(box.caption, "QM-7150Q RR 4.6.8"); // the program's, not the port errors'
             EXPECT_EQ(box.Buttons(), plat::MB_YESNO);
             EXPECT_EQ(box.Icon(), plat::MB_ICONWARNING);
             EXPECT_NE(box.flags & plat::MB_DEFBUTTON2, 0u) << "Enter must answer No";
@@ -610,6 +610,69 @@ TEST(FlashMainWindow, ClosingDuringAPassAsksWhetherToStopIt)
             EXPECT_FALSE(rig.serial.ports.Line(1).isOpen);
             EXPECT_FALSE(f.Sequencer().IsBusy());
             EXPECT_EQ(rig.script.Boxes().size(), 1u);
+        }
+}
+
+// A pass that ends by itself while the question is open takes the question
+// away, as though the answer were No (whatever the user was about to
+// choose): the pass's result stays in the window, the window stays open,
+// and a close after that asks nothing.
+TEST(FlashMainWindow, APassEndingWhileTheQuestionIsOpenTakesItAway)
+{
+    auto with = [](auto change) {
+        FlashRadio::Settings s;
+        change(s);
+        return s;
+    };
+    struct Case {
+        const char* name;
+        FlashRadio::Settings radio;
+        int recordsBeforeClose;
+        Lines log;                      // between "Connecting..." and the closing lines
+        std::vector<std::string> boxes; // the pass's own, after the question
+        bool flashed;
+    };
+    const Case cases[] = {
+        {"the write completes", {}, 3, Uploaded(), {}, true},
+        {"the radio refuses a record", with([](auto& s) { s.faults.refuseRecord = 5; }), 3,
+         {"[OK]", "Pre-processing...", "[OK]", "Writing ROM data...", "** Error **", "COM Port Error"}, {}, false},
+        // Its error box comes up over the question and is answered first.
+        {"no radio answers", with([](auto& s) { s.faults.silent = true; }), 0,
+         {"** Error **", "No answer from transceiver"}, {"No answer from transceiver"}, false},
+    };
+    for (const CloseWay& way : kCloseWays)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(way.name) + ", " + c.name);
+            Rig rig(c.radio);
+            fl::TfrmMain& f = rig.form;
+            f.btnOK->Click();
+            ASSERT_TRUE(rig.time.host.AdvanceUntil(
+                [&] { return rig.radio.recordsWritten >= c.recordsBeforeClose; }, 60000, 5));
+            bool endedWhileAsked = false;
+            rig.script.AnswerAfter(
+                [&] { endedWhileAsked = rig.time.host.AdvanceUntil([&] { return !f.PassRunning(); }, 60000, 5); },
+                plat::IDYES);
+            for (size_t i = 0; i < c.boxes.size(); ++i) rig.script.Answer(plat::IDOK);
+            way.close(f);
+
+            EXPECT_TRUE(endedWhileAsked);
+            ASSERT_EQ(rig.script.Boxes().size(), 1 + c.boxes.size());
+            const plat::MessageBoxRecord& question = rig.script.Boxes()[0];
+            EXPECT_EQ(question.text, "A write to the radio is in progress. Stop it? The radio keeps no working "
+                                     "firmware until it is written again.");
+            EXPECT_EQ(question.caption, "QM-7150Q RR 4.6.8");
+            EXPECT_EQ(question.answer, plat::IDNO);
+            for (size_t i = 0; i < c.boxes.size(); ++i) EXPECT_EQ(rig.script.Boxes()[1 + i].text, c.boxes[i]);
+            EXPECT_EQ(rig.script.UnusedAnswers(), 0u);
+            EXPECT_TRUE(f.Visible());
+            EXPECT_EQ(MemoLines(*f.memoMain), Join({PassStart(), c.log, PassEnd(2)}));
+            EXPECT_EQ(rig.radio.Flash() == flashtest::EmbeddedImage(), c.flashed);
+            EXPECT_TRUE(f.btnOK->Enabled());
+            EXPECT_FALSE(rig.serial.ports.Line(1).isOpen);
+
+            way.close(f);
+            EXPECT_FALSE(f.Visible());
+            EXPECT_EQ(rig.script.Boxes().size(), 1 + c.boxes.size());
         }
 }
 

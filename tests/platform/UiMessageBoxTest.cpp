@@ -1,4 +1,5 @@
-// Message boxes under a test script: answers, the record, and loud failures.
+// Message boxes: scripted answers, the record and loud failures; real boxes
+// offscreen: keys, width, owner and withdrawal.
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/MessageBox.h"
@@ -10,6 +11,8 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QPointer>
 #include <QStyle>
 #include <QTimer>
@@ -202,4 +205,110 @@ TEST(UiMessageBox, ABoxWithoutAnOwnerBelongsToTheMainWindow)
     EXPECT_EQ(app.Run(main), 0);
     EXPECT_TRUE(answered);
     EXPECT_EQ(owner, main.Widget()->windowHandle());
+}
+
+// A box that events have overtaken while it waits goes away, and answers
+// with its escape button. The withdrawal finds the box by its text.
+TEST(UiMessageBox, AWithdrawnBoxGoesAndAnswersWithItsEscapeButton)
+{
+    const struct {
+        unsigned flags;
+        int answer;
+    } cases[] = {{MB_OK | MB_ICONINFORMATION, IDOK},
+                 {MB_OKCANCEL, IDCANCEL},
+                 {MB_YESNO, IDNO},
+                 {MB_YESNO | MB_DEFBUTTON2 | MB_ICONWARNING, IDNO},
+                 {MB_YESNOCANCEL | MB_ICONQUESTION, IDCANCEL}};
+    for (const auto& c : cases) {
+        bool otherText = true;
+        bool withdrawn = false;
+        bool again = true;
+        bool gone = false;
+        QTimer::singleShot(0, [&] {
+            QPointer<QWidget> box = QApplication::activeModalWidget();
+            ASSERT_NE(box, nullptr);
+            otherText = WithdrawMessageBox("Stop it");
+            withdrawn = WithdrawMessageBox("Stop it?");
+            again = WithdrawMessageBox("Stop it?");
+            gone = box.isNull() || !box->isVisible();
+            // Never leave the test waiting on a box.
+            if (!gone) box->close();
+        });
+        EXPECT_EQ(MessageBox("Stop it?", "c", c.flags), c.answer) << c.flags;
+        EXPECT_FALSE(otherText) << c.flags;
+        EXPECT_TRUE(withdrawn) << c.flags;
+        EXPECT_FALSE(again) << c.flags; // gone already
+        EXPECT_TRUE(gone) << c.flags;
+    }
+    EXPECT_FALSE(WithdrawMessageBox("Stop it?")); // none shown
+}
+
+// A box withdrawn under another that came up over it: the one above stays
+// for its own answer, and the one withdrawn answers once that is given.
+TEST(UiMessageBox, AWithdrawnBoxUnderAnotherLeavesThatOneUp)
+{
+    int aboveAnswer = 0;
+    bool withdrawn = false;
+    bool belowGone = false;
+    bool aboveStayed = false;
+    QTimer::singleShot(0, [&] {
+        QPointer<QWidget> below = QApplication::activeModalWidget();
+        ASSERT_NE(below, nullptr);
+        QTimer::singleShot(0, [&, below] {
+            QPointer<QMessageBox> above = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(above, nullptr);
+            ASSERT_NE(above.data(), below.data());
+            withdrawn = WithdrawMessageBox("Stop it?");
+            belowGone = below.isNull() || !below->isVisible();
+            aboveStayed = !above.isNull() && above->isVisible();
+            if (!above.isNull() && above->isVisible()) above->button(QMessageBox::Yes)->click();
+        });
+        aboveAnswer = MessageBox("No answer from transceiver. Try again?", "c", MB_YESNO | MB_ICONERROR);
+        // Never leave the test waiting on a box.
+        if (!below.isNull() && below->isVisible()) below->close();
+    });
+    EXPECT_EQ(MessageBox("Stop it?", "c", MB_YESNO | MB_DEFBUTTON2), IDNO);
+    EXPECT_TRUE(withdrawn);
+    EXPECT_TRUE(belowGone);
+    EXPECT_TRUE(aboveStayed);
+    EXPECT_EQ(aboveAnswer, IDYES);
+}
+
+// Under a script a box is shown while its scripted meanwhile runs: withdrawn
+// there, it answers with its escape button (and the record says so), else
+// with its scripted answer.
+TEST(UiMessageBox, AScriptedBoxCanBeWithdrawnWhileItIsShown)
+{
+    ScopedDialogScript script;
+    bool withdrawnEarly = true;
+    bool withdrawn = false;
+    int insideAnswer = 0;
+    script.AnswerAfter(
+        [&] {
+            // A box answered inside is no longer shown; the one outside is.
+            insideAnswer = MessageBox("Done.", "c", MB_OK);
+            withdrawnEarly = WithdrawMessageBox("Done.");
+            withdrawn = WithdrawMessageBox("Stop it?");
+        },
+        IDYES);
+    script.Answer(IDOK);
+    script.AnswerAfter([] { EXPECT_FALSE(WithdrawMessageBox("Stop it")); }, IDYES);
+    script.AnswerAfter([] { EXPECT_TRUE(WithdrawMessageBox("Save?")); }, IDYES);
+
+    EXPECT_EQ(MessageBox("Stop it?", "c", MB_YESNO | MB_DEFBUTTON2), IDNO);
+    EXPECT_EQ(MessageBox("Stop it?", "c", MB_YESNO), IDYES);
+    EXPECT_EQ(MessageBox("Save?", "c", MB_YESNOCANCEL), IDCANCEL);
+    EXPECT_EQ(insideAnswer, IDOK);
+    EXPECT_FALSE(withdrawnEarly);
+    EXPECT_TRUE(withdrawn);
+    EXPECT_FALSE(WithdrawMessageBox("Stop it?")); // none shown
+
+    ASSERT_EQ(script.Boxes().size(), 4u);
+    const int answers[] = {IDNO, IDOK, IDYES, IDCANCEL};
+    const char* texts[] = {"Stop it?", "Done.", "Stop it?", "Save?"};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(script.Boxes()[i].text, texts[i]);
+        EXPECT_EQ(script.Boxes()[i].answer, answers[i]);
+    }
+    EXPECT_EQ(script.UnusedAnswers(), 0u);
 }
