@@ -15,7 +15,6 @@
 #include <QHideEvent>
 #include <QKeyEvent>
 #include <QMenuBar>
-#include <QMouseEvent>
 #include <QMoveEvent>
 #include <QPointer>
 #include <QTimer>
@@ -59,31 +58,11 @@ void FormWindow::keyPressEvent(QKeyEvent* event)
     event->ignore();
 }
 
-void FormWindow::mousePressEvent(QMouseEvent* event)
-{
-    // The toolkit closes a pop-up on a press outside it (the press reaches
-    // the pop-up, which holds the pointer): the press then goes on to where
-    // it was made, as the user meant it.
-    const bool outside = windowType() == Qt::Popup && !rect().contains(event->position().toPoint());
-    QWidget::mousePressEvent(event);
-    if (!outside || isVisible() || QApplication::activePopupWidget() != nullptr) return;
-    const QPointF global = event->globalPosition();
-    QWidget* under = QApplication::widgetAt(global.toPoint());
-    if (under == nullptr) return;
-    QWidget* window = under->window();
-    window->winId();
-    QWindow* handle = window->windowHandle();
-    const QPointF local = handle->mapFromGlobal(global);
-    QMouseEvent press(event->type(), local, local, global, event->button(), event->buttons(), event->modifiers(),
-                      event->pointingDevice());
-    press.setTimestamp(event->timestamp());
-    QCoreApplication::sendEvent(handle, &press);
-}
-
 void FormWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     if (Live()) GuardHandler([this] {
+        form->DismissPopupsOver();
         form->LayoutWindow();
         form->ApplyPendingOuterSize();
     });
@@ -109,7 +88,10 @@ void FormWindow::closeEvent(QCloseEvent* event)
 void FormWindow::moveEvent(QMoveEvent* event)
 {
     QWidget::moveEvent(event);
-    if (Live()) GuardHandler([this] { form->ApplyPendingOuterSize(); });
+    if (Live()) GuardHandler([this] {
+        form->DismissPopupsOver();
+        form->ApplyPendingOuterSize();
+    });
 }
 
 void FormWindow::changeEvent(QEvent* event)
@@ -460,14 +442,9 @@ void Form::SetVisible(bool visible)
     }
     ApplySizeLimits();
     LayoutWindow();
-    if (IsPopup()) {
-        // The pop-up holds the pointer (a press outside closes it), but the
-        // window system's keyboard stays with the window beneath: the
-        // toolkit hands the pop-up every key that arrives there, and keys
-        // still on their way when the pop-up closes find that window, not
-        // the pop-up's, which is gone.
-        m_window->windowHandle()->setKeyboardGrabEnabled(false);
-    }
+    // The window system's keyboard and pointer stay where they were: the
+    // toolkit hands the pop-up every key that arrives at the window beneath.
+    if (IsPopup()) GiveUpPopupGrabs();
     Keyboard::NoteShown(this);
     RestoreFocusControl();
     std::shared_ptr<bool> alive = m_alive;

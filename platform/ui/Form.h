@@ -211,6 +211,7 @@ private:
     friend class MainMenu;
     friend class PointerGuard;
     friend class DialogWatcher;
+    friend class PopupWatcher;
     friend Form* FormBeneath(const QWidget* window, bool usableOnly);
 
     // ---- the window and its geometry (Form.cpp) ----
@@ -298,11 +299,14 @@ private:
     // A menu key (Alt with a letter) closes the pop-ups and opens that menu
     // of the menu bar.
     void PassMenuKeyToOwner(const QKeyEvent& event);
+    // ---- pop-ups (FormPopups.cpp) ----
     // Every pop-up shown closes, the newest first, as on a press outside
-    // them.
+    // them (a menu of the toolkit's over them too).
     static void DismissPopups();
     // This pop-up closes as on a press outside it.
     void Dismiss();
+    // The pop-ups over this window close: it moved or changed its size.
+    void DismissPopupsOver();
 
     // ---- modality (FormModality.cpp) ----
     // The modal form that keeps the user from this form, or null.

@@ -158,7 +158,7 @@ bool Form::PassShortCutToOwner(QWidget* focus, const QKeyEvent& event)
     std::shared_ptr<bool> ownerAlive = owner->m_alive;
     DismissPopups();
     if (!*ownerAlive || owner->m_menu == nullptr) return true;
-    if (MenuItem* item = owner->m_menu->ItemOfShortCut(shortCut)) item->ClickLater();
+    if (owner->m_menu->ItemOfShortCut(shortCut) != nullptr) owner->m_menu->ChooseShortCutLater(shortCut);
     return true;
 }
 
@@ -174,23 +174,6 @@ void Form::PassMenuKeyToOwner(const QKeyEvent& event)
     LetGoOfFocus(owner->m_window->focusWidget());
     if (!*ownerAlive || owner->m_menu == nullptr) return;
     if (MenuItem* item = owner->m_menu->ItemOfMenuKey(key)) owner->m_menu->OpenItem(item);
-}
-
-void Form::DismissPopups()
-{
-    std::vector<QPointer<QWidget>> popups;
-    for (Form* f : Keyboard::Shown())
-        if (f->IsPopup() && !f->m_destroying) popups.emplace_back(f->m_window);
-    for (auto it = popups.rbegin(); it != popups.rend(); ++it)
-        if (Form* popup = LiveFormOf(*it)) popup->Dismiss();
-}
-
-void Form::Dismiss()
-{
-    if (!IsPopup() || !m_window->isVisible()) return;
-    std::shared_ptr<bool> alive = m_alive;
-    ReportDeactivation();
-    if (*alive) HideWindow();
 }
 
 void Form::BeforeCommand(Form* window)

@@ -4,6 +4,7 @@
 
 #include "platform/ui/FormParts.h"
 #include "platform/ui/QtAccess.h"
+#include "platform/ui/WindowHints.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -129,6 +130,8 @@ private:
 
 void WatchWindows()
 {
+    WatchPopups();
+    IgnoreFocusChangesOfGrabs();
     static bool watching = [] {
         for (QObject* watcher : {static_cast<QObject*>(new PointerGuard()), static_cast<QObject*>(new DialogWatcher())}) {
             watcher->setParent(qApp); // goes with the application

@@ -2,7 +2,8 @@
 // The parts of the window layer that the files of a form share (Form.cpp:
 // the window and its geometry; FormKeyboard.cpp: who has the keyboard and
 // the focus; FormKeys.cpp: key routing and commands; FormModality.cpp: the
-// windows that keep the user from others). Not for use outside the layer.
+// windows that keep the user from others; FormPopups.cpp: the pop-ups among
+// the other windows). Not for use outside the layer.
 #include "platform/ui/Form.h"
 
 #include <QPointer>
@@ -27,7 +28,6 @@ public:
 protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
@@ -104,8 +104,15 @@ Form* LiveFormOf(const QWidget* widget);
 void BringToFront(QWidget* window);
 
 // Installs, once, the watchers of every window's events: the pointer guard
-// and the toolkit's dialogs (FormModality.cpp).
+// and the toolkit's dialogs (FormModality.cpp), and the pop-ups
+// (FormPopups.cpp, WatchPopups).
 void WatchWindows();
+void WatchPopups();
+
+// The pop-up that the toolkit routes the keys and the mouse to gives up the
+// window system's keyboard and pointer, which the toolkit takes for it as it
+// shows and again when a menu over it closes (FormPopups.cpp).
+void GiveUpPopupGrabs();
 
 // How deep an event travels on from form to form (a blocked window to a
 // modal form, on to the form it hands it to): never further than this.

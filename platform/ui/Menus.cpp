@@ -4,6 +4,7 @@
 #include "platform/ui/QtAccess.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -123,6 +124,33 @@ QKeySequence KeySequenceOf(ShortCut shortCut)
 
 // ---- MenuItem ----
 
+namespace {
+
+// Takes the shortcut key of an item of a main menu from the toolkit: the key
+// runs the command of the key (MainMenu::ChooseShortCutLater), whichever
+// item has it by the time the command runs.
+class ShortCutWatcher : public QObject {
+public:
+    ShortCutWatcher(QAction* action, MenuItem& item) : QObject(action), m_item(item) { action->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::Shortcut) return false;
+        const MenuItem* root = &m_item;
+        while (root->Parent() != nullptr) root = root->Parent();
+        auto* menu = dynamic_cast<MainMenu*>(root->Owner());
+        if (menu == nullptr) return false;
+        menu->ChooseShortCutLater(m_item.GetShortCut());
+        return true;
+    }
+
+private:
+    MenuItem& m_item;
+};
+
+} // namespace
+
 MenuItem::MenuItem(Component* owner) : Component(owner), m_action(new QAction())
 {
     QObject::connect(m_action, &QAction::triggered, m_action, [this] {
@@ -131,6 +159,7 @@ MenuItem::MenuItem(Component* owner) : Component(owner), m_action(new QAction())
         m_action->setChecked(m_checked);
         ClickLater();
     });
+    new ShortCutWatcher(m_action, *this);
 }
 
 void MenuItem::ClickLater()
@@ -340,6 +369,19 @@ MenuItem* PopupMenu::ItemOfShortCut(ShortCut shortCut) const
 void MainMenu::OpenItem(MenuItem* item)
 {
     if (item != nullptr && item->m_parent == m_root) m_bar->setActiveAction(item->m_action);
+}
+
+void MainMenu::ChooseShortCutLater(ShortCut shortCut)
+{
+    Form* form = &m_form;
+    std::weak_ptr<bool> alive = m_form.m_alive;
+    QMetaObject::invokeMethod(
+        qApp,
+        [form, alive, shortCut] {
+            if (alive.expired() || form->m_menu == nullptr) return;
+            if (MenuItem* item = form->m_menu->ItemOfShortCut(shortCut)) GuardHandler([item] { item->Click(); });
+        },
+        Qt::QueuedConnection);
 }
 
 MainMenu::~MainMenu()

@@ -9,7 +9,7 @@
 // the menu has closed.
 //
 // Shortcuts: an item in a main menu answers its shortcut key while its
-// window is active (as a click), and while a pop-up window that belongs to
+// window is active (MainMenu::ChooseShortCutLater), and while a pop-up window that belongs to
 // it has the keyboard (Form.h). An item in a pop-up menu only shows its
 // shortcut's text, so that the same shortcut on a main-menu item stays
 // unambiguous; the control that shows it may look the item up by the key
@@ -80,9 +80,9 @@ public:
     // disabled (also when it is disabled by what letting go of an open edit
     // did).
     void Click();
-    // Chooses the item as its shortcut does: the click runs once the program
-    // is back in its message loop, after the clicks already on their way
-    // (so that commands typed one after the other run in that order).
+    // Chooses the item as a click in its open menu does: the click runs once
+    // the program is back in its message loop (the menu has closed), after
+    // the commands already on their way.
     void ClickLater();
 
     MenuItem* Parent() const { return m_parent; }
@@ -149,6 +149,13 @@ public:
     MenuItem* ItemOfShortCut(ShortCut shortCut) const;
     // Opens the item's menu, as its menu key does.
     void OpenItem(MenuItem* item);
+    // Runs the command of a shortcut key as typing it does: once the program
+    // is back in its message loop, after the commands already on their way
+    // (so that commands typed one after the other run in that order), the
+    // item that has the key then is clicked. The command is the key's, not
+    // one item's: a menu that was built anew meanwhile (as a menu that
+    // follows what the user works on is) still answers it.
+    void ChooseShortCutLater(ShortCut shortCut);
 
 private:
     Form& m_form;

@@ -1,6 +1,8 @@
 #include "platform/ui/WindowHints.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
+#include <QByteArray>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QObject>
@@ -107,7 +109,30 @@ private:
     bool m_checkPending = false;
 };
 
+// See IgnoreFocusChangesOfGrabs.
+class GrabFocusFilter : public QAbstractNativeEventFilter {
+public:
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+    {
+        if (eventType != "xcb_generic_event_t") return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        const uint8_t type = event->response_type & ~0x80;
+        if (type != XCB_FOCUS_IN && type != XCB_FOCUS_OUT) return false;
+        const auto* focus = static_cast<const xcb_focus_in_event_t*>(message);
+        return focus->mode == XCB_NOTIFY_MODE_GRAB || focus->mode == XCB_NOTIFY_MODE_UNGRAB;
+    }
+};
+
 } // namespace
+
+void IgnoreFocusChangesOfGrabs()
+{
+    static GrabFocusFilter filter;
+    static bool installed = false;
+    if (installed || X11Connection() == nullptr) return;
+    installed = true;
+    qApp->installNativeEventFilter(&filter);
+}
 
 void SetWindowFunctions(QWidget* window, const WindowFunctions& functions)
 {

@@ -29,6 +29,13 @@ void SetWindowFunctions(QWidget* window, const WindowFunctions& functions);
 // Installed on the window; lives with it.
 void KeepFromMinimising(QWidget* window);
 
+// From now on the program takes no notice of the focus changes that a grab
+// of the keyboard makes (the toolkit's for a pop-up or menu, a window
+// manager's while the user works with it): they do not change the window
+// the user works in, and taking them for activations would deactivate the
+// program's windows for a moment. Nothing on other window systems.
+void IgnoreFocusChangesOfGrabs();
+
 // Gives the window the keyboard focus of the window system directly, where a
 // window manager passed over the program's request to activate it (one that
 // took an older request of the program's as the newer, say). Nothing on

@@ -120,6 +120,7 @@ TEST_F(ProgramKeys, NamesTypedThroughTheNameEditorsThenCommandKeys)
                                  .Text("pq\r")
                                  .Key(VK_DOWN)
                                  .Text("rs\r")
+                                 .Key(VK_F1)
                                  .Key('S', ssCtrl);
     int run = 0;
     for (const Pace& pace : Paces) {
@@ -139,11 +140,13 @@ TEST_F(ProgramKeys, NamesTypedThroughTheNameEditorsThenCommandKeys)
 
         const std::string file = user.Documents() + "names-" + std::to_string(run++) + ".icf";
         dialogs.AnswerFile(file);
+        requests.clear();
         XTypist typist;
         realx::Send(typist, strokes, pace);
         ASSERT_TRUE(WaitUntil([&] { return typist.Done() && !Main().IsModified(); }))
             << Joined(Entries(Main().CurrentImage(), first)) << "editor open " << (cuiFText::Newest() != nullptr);
         typist.Join();
+        EXPECT_EQ(requests.size(), 1u) << "F1 right behind the last name";
         EXPECT_EQ(Entries(Main().CurrentImage(), first), (std::vector<std::string>{"101 no", "102 pq", "103 rs"}));
         EXPECT_TRUE(std::filesystem::exists(file));
         EXPECT_EQ(dialogs.UnusedFiles(), 0u);

@@ -215,11 +215,12 @@ void SendMouse(Control& control, MouseAction action, int x, int y, MouseButton b
     const bool press = action == MouseAction::Down || action == MouseAction::DoubleClick;
     QWidget* popup = QApplication::activePopupWidget();
     if (press && popup != nullptr && target->window() != popup) {
-        // While a pop-up is shown the press goes to it (the toolkit holds
-        // the pointer for it), which closes it; the window layer passes the
-        // press on to where it was made.
-        popup->winId();
-        QWindow* handle = popup->windowHandle();
+        // While a pop-up is shown the press outside it reaches the window it
+        // was made on, as the window system delivers it (no pop-up holds the
+        // pointer), where the toolkit would route it to the pop-up.
+        QWidget* window = target->window();
+        window->winId();
+        QWindow* handle = window->windowHandle();
         const QPointF there = handle->mapFromGlobal(global);
         QMouseEvent outside(type, there, there, global, changed, g_heldButtons, ModifiersOf(shift));
         QCoreApplication::sendEvent(handle, &outside);

@@ -49,10 +49,9 @@ bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 20000);
 // system delivers them (a grid's go to its cell area). The buttons held
 // during a move are those pressed and not yet released through these
 // calls; a double click is the second press of a pair (send Down, Up,
-// DoubleClick, Up). A press while a pop-up is shown reaches the pop-up, as
-// the window system delivers it (one outside closes it, and the window
-// layer passes it on). An exception that a handler raised comes out of these
-// calls.
+// DoubleClick, Up). A press outside a pop-up that is shown reaches the
+// window it was made on, as the window system delivers it. An exception that
+// a handler raised comes out of these calls.
 enum class MouseAction { Down, Move, Up, DoubleClick };
 void SendMouse(Control& control, MouseAction action, int x, int y, MouseButton button = mbLeft, ShiftState shift = {});
 // A press and release at one point.

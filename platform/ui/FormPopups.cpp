@@ -1,0 +1,131 @@
+// Pop-ups (forms without border) among the other windows of the program and
+// of other programs (Form.h).
+#include "platform/ui/Form.h"
+
+#include "platform/ui/FormParts.h"
+#include "platform/ui/QtAccess.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QWidget>
+#include <QWindow>
+
+#include <vector>
+
+namespace plat {
+
+namespace {
+
+// The pop-up form that the toolkit routes the keys and the mouse to now;
+// null when there is none or a menu lies over it.
+Form* ActivePopupForm()
+{
+    QWidget* popup = QApplication::activePopupWidget();
+    if (popup == nullptr) return nullptr;
+    Form* form = LiveFormOf(popup);
+    return form != nullptr && form->Widget() == popup ? form : nullptr;
+}
+
+// The toolkit takes the window system's keyboard and pointer for the pop-up
+// it routes to (as it shows, and again when a menu over it closes): a
+// pop-up of the program gives both up at once. The program has the keys of
+// its pop-ups through the toolkit's own routing, a press on another program
+// reaches that program, and the window manager's keys stay the window
+// manager's.
+} // namespace
+
+void GiveUpPopupGrabs()
+{
+    Form* popup = ActivePopupForm();
+    QWindow* handle = popup != nullptr ? popup->Widget()->windowHandle() : nullptr;
+    if (handle == nullptr) return;
+    handle->setKeyboardGrabEnabled(false);
+    handle->setMouseGrabEnabled(false);
+}
+
+// Keeps the pop-ups of the program in step with what the user does beside
+// them: a press on another window of the program closes them (committing
+// what they hold) before it goes on to where it was made; the program
+// losing the activation to another program closes them; and whenever the
+// toolkit takes the grabs again for one, it gives them up.
+class PopupWatcher : public QObject {
+public:
+    PopupWatcher()
+    {
+        connect(qApp, &QGuiApplication::focusWindowChanged, this, [](QWindow* focus) {
+            if (focus == nullptr) GuardHandler([] { Form::DismissPopups(); });
+        });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) && watched->isWindowType()) {
+            // The press reaches the window it was made on (no pop-up holds
+            // the pointer); the toolkit would route it to the pop-up, which
+            // closes on a press outside it and drops the press. The pop-ups
+            // close first, so that the press then goes where it was made.
+            const auto* window = static_cast<QWindow*>(watched);
+            if (window->type() != Qt::Popup && ActivePopupForm() != nullptr) GuardHandler([] { Form::DismissPopups(); });
+            return false;
+        }
+        if (type == QEvent::Hide) {
+            // A menu over a pop-up closed: the toolkit has taken the grabs
+            // for the pop-up again.
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (widget != nullptr && widget->windowType() == Qt::Popup && widget->isWindow()) GiveUpPopupGrabs();
+        }
+        return false;
+    }
+};
+
+void WatchPopups()
+{
+    static bool watching = [] {
+        auto* watcher = new PopupWatcher();
+        watcher->setParent(qApp); // goes with the application
+        qApp->installEventFilter(watcher);
+        return true;
+    }();
+    (void)watching;
+}
+
+void Form::DismissPopups()
+{
+    // The toolkit's own pop-ups (a menu) go first, then the program's, the
+    // newest first.
+    while (QWidget* top = QApplication::activePopupWidget()) {
+        if (LiveFormOf(top) != nullptr) break;
+        top->close();
+        if (QApplication::activePopupWidget() == top) top->hide();
+    }
+    std::vector<QPointer<QWidget>> popups;
+    for (Form* f : Keyboard::Shown())
+        if (f->IsPopup() && !f->m_destroying) popups.emplace_back(f->m_window);
+    for (auto it = popups.rbegin(); it != popups.rend(); ++it)
+        if (Form* popup = LiveFormOf(*it)) popup->Dismiss();
+}
+
+void Form::Dismiss()
+{
+    if (!IsPopup() || !m_window->isVisible()) return;
+    std::shared_ptr<bool> alive = m_alive;
+    ReportDeactivation();
+    if (*alive) HideWindow();
+}
+
+void Form::DismissPopupsOver()
+{
+    // The window beneath the pop-ups moved or changed its size: they no
+    // longer stand where they belong.
+    for (Form* f : Keyboard::Shown())
+        if (f->IsPopup() && !f->m_destroying && FormBeneath(f->m_window, false) == this) {
+            DismissPopups();
+            return;
+        }
+}
+
+} // namespace plat
