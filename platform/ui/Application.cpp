@@ -35,6 +35,12 @@ Application::Application(int& argc, char** argv) : m_argc(argc)
 {
     if (g_instance != nullptr) Fatal("The application object exists already.");
     g_instance = this;
+    // A window whose own window-system window the layer asks for before it
+    // shows (a message box, to give it its window manager hints) makes only
+    // itself native: left to the toolkit, every child of the window it
+    // belongs to (a form's menu bar and client area) would become a window
+    // of its own too, mapped for the rest of the form's life.
+    QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
     if (QCoreApplication::instance() == nullptr) m_app = std::make_unique<QApplication>(m_argc, argv);
     argc = m_argc;
     QGuiApplication::setQuitOnLastWindowClosed(false);

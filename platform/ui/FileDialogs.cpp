@@ -58,7 +58,7 @@ std::optional<std::string> AskUser(const FileDialog& d, bool save, const Control
     if (!d.filter.empty()) dialog.setNameFilters(NameFilters(d.filter));
     if (!d.defaultExt.empty()) dialog.setDefaultSuffix(ToQString(d.defaultExt));
     if (!d.fileName.empty()) dialog.selectFile(ToQString(d.fileName));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    if (RunDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return FromQString(dialog.selectedFiles().front());
 }
 

@@ -1,11 +1,9 @@
 #include "platform/ui/Form.h"
 
-#include "platform/base/Fatal.h"
 #include "platform/ui/FormParts.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/QtAccess.h"
 #include "platform/ui/StdControls.h"
-#include "platform/ui/TestHooks.h"
 #include "platform/ui/WindowHints.h"
 
 #include <QApplication>
@@ -26,28 +24,13 @@
 
 namespace plat {
 
-namespace {
-// The modal forms that run, the newest last.
-std::vector<Form*> g_modalForms;
-
-void Forget(std::vector<Form*>& forms, const Form* form)
-{
-    forms.erase(std::remove(forms.begin(), forms.end(), form), forms.end());
-}
-} // namespace
-
 // ---- the form's window ----
 
 bool FormWindow::event(QEvent* event)
 {
-    // The window of a form that is gone hands the keys that still arrive
-    // at it to the form that has the keyboard.
-    const QEvent::Type type = event->type();
-    if (form == nullptr && (type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::InputMethod)) {
-        const Keyboard::Handing handing;
-        if (Form* owner = Keyboard::Owner()) GuardHandler([&] { owner->TakeEventFromElsewhere(*event); });
-        return true;
-    }
+    // The window of a form that is gone hands the keys that still arrive at
+    // it on (Keyboard::KeepWindow).
+    if (form == nullptr && Keyboard::HandOnFromKeptWindow(*event)) return true;
     return QWidget::event(event);
 }
 
@@ -80,7 +63,7 @@ void FormWindow::closeEvent(QCloseEvent* event)
     }
     event->ignore();
     // A window that another keeps from the user stays.
-    if (form->Keeper() == nullptr) GuardHandler([this] { form->Close(); });
+    if (!form->Kept()) GuardHandler([this] { form->Close(); });
 }
 
 // A reparenting window manager reports the frame only after it has put the
@@ -134,6 +117,8 @@ Form::~Form()
     auto* window = static_cast<FormWindow*>(m_window);
     window->form = nullptr;
     delete m_host;
+    // A form freed on the screen with the keyboard handed it on (Dismantle).
+    if (m_mayGetKeys) window->hide();
     if (m_mayGetKeys && !window->isVisible()) {
         // The window system may still send keys to the window: it stays a
         // moment, empty, and hands them on (FormWindow::event).
@@ -145,10 +130,14 @@ Form::~Form()
 void Form::Dismantle()
 {
     if (m_destroying) return;
+    // Freed on the screen with the keyboard: the keyboard goes on to the
+    // window beneath, as when the form closes.
+    if (!IsPopup() && Keyboard::Owner() == this && m_window->isVisible())
+        if (Form* next = HandKeyboardOn()) next->TakeActivation();
     m_destroying = true;
     *m_alive = false;
     Keyboard::Forget(this);
-    Forget(g_modalForms, this);
+    LeaveModalList();
     if (m_loop != nullptr) m_loop->exit();
     MainFormGone(this);
     if (OnDestroy) {
@@ -432,6 +421,12 @@ void Form::SetVisible(bool visible)
     }
     if (beneath != nullptr) beneath->winId();
     handle->setTransientParent(beneath != nullptr ? beneath->windowHandle() : nullptr);
+    // Activated while the program has the activation, or as the program
+    // starts with it. Otherwise nothing is taken from another program the
+    // user went to: the window waits on the screen for the user, and the
+    // window manager is told not to give it the keyboard either.
+    const bool activate = !IsPopup() && (Keyboard::ProgramActive() || Keyboard::OnlyFramedForm(this));
+    if (!IsPopup()) ActivateWhenShown(m_window, activate);
     ShowWindow();
     if (m_pendingOuter) {
         // Shown at the outer size; the frame, as far as it is known yet,
@@ -448,19 +443,13 @@ void Form::SetVisible(bool visible)
     Keyboard::NoteShown(this);
     RestoreFocusControl();
     std::shared_ptr<bool> alive = m_alive;
-    if (!IsPopup()) {
+    if (activate) {
         TakeKeyboard();
         BringToFront(m_window);
     }
     if (OnShow) OnShow();
     // A pop-up is active as it shows: it has the keyboard.
     if (*alive && IsPopup() && m_window->isVisible()) ReportActivation();
-}
-
-void Form::SetModalResult(int result)
-{
-    m_modalResult = result;
-    if (m_modal && result != mrNone && m_loop != nullptr) m_loop->exit();
 }
 
 bool Form::CloseQuery()
@@ -482,76 +471,6 @@ void Form::Close()
     if (!*alive) return;
     HideWindow();
     MainFormGone(this);
-}
-
-void Form::EndModal()
-{
-    m_modal = false;
-    m_loop = nullptr;
-    Forget(g_modalForms, this);
-    HideWindow();
-}
-
-Form* Form::RunningModal()
-{
-    // A modal form whose result is set is ending: it keeps no one from the
-    // other windows any more.
-    for (auto it = g_modalForms.rbegin(); it != g_modalForms.rend(); ++it)
-        if ((*it)->m_modalResult == mrNone) return *it;
-    return nullptr;
-}
-
-int Form::ShowModal()
-{
-    if (Visible() || m_modal) Fatal("Cannot make a visible window modal");
-    std::shared_ptr<bool> alive = m_alive;
-    m_modalResult = mrNone;
-    m_modal = true;
-    // The window system is told nothing of the modality: a window it knew
-    // to be blocked would drop the keys typed at it while this form is not
-    // yet active, which the form itself hands on (see Form.h).
-    g_modalForms.push_back(this);
-    struct Cleanup {
-        Form* form;
-        std::shared_ptr<bool> alive;
-        ~Cleanup()
-        {
-            if (*alive && form->m_modal) form->EndModal();
-        }
-    } cleanup{this, alive};
-
-    Show();
-    if (ScopedDialogScript* script = ScopedDialogScript::Current()) {
-        std::function<void(Form&)> driver = script->TakeDriver(m_caption);
-        driver(*this);
-        if (!*alive) return mrCancel;
-        if (m_modalResult != mrNone && !CloseQuery()) m_modalResult = mrNone;
-        if (!*alive) return mrCancel;
-        if (m_modalResult == mrNone)
-            throw UnscriptedDialog("the modal form \"" + m_caption + "\" is still open after its driver");
-    } else {
-        QEventLoop loop;
-        for (;;) {
-            m_loop = &loop;
-            if (m_modalResult == mrNone && !QuitRequested()) loop.exec();
-            if (!*alive) return mrCancel;
-            m_loop = nullptr;
-            if (QuitRequested()) {
-                // The application ends: no question asked.
-                if (m_modalResult == mrNone) m_modalResult = mrCancel;
-                break;
-            }
-            if (m_modalResult == mrNone) continue;
-            if (CloseQuery()) break;
-            if (!*alive) return mrCancel;
-            m_modalResult = mrNone;
-        }
-    }
-    if (OnClose) OnClose();
-    if (!*alive) return mrCancel;
-    const int result = m_modalResult;
-    EndModal();
-    return result;
 }
 
 void Form::Release()

@@ -27,13 +27,29 @@
 // the moment it is shown, in the program's own hands: every key typed into
 // any window of the program goes to it, and the activation stays on the
 // window beneath, so that nothing has to be handed back when it closes. It
+// holds neither the keyboard nor the pointer of the window system: a press
+// goes where it was made, the window manager's keys stay its own. It
 // reports OnActivate as it is shown. It closes, reporting OnDeactivate
-// first, when the user presses a mouse button outside it (the press then
-// goes on to where it was made), when the program shows another window, and
-// when a command key or a menu key typed into it goes on to the menus of the
-// window it belongs to; hidden by the program, it reports OnDeactivate
-// once the program is back in its message loop; released, it reports
-// nothing more.
+// first, when the user presses a mouse button on another window of the
+// program (the press then goes on to where it was made), when the program
+// loses the activation (the user pressed a button on another program, or
+// chose it), when the window beneath moves or changes its size, when the
+// program shows another window, and when a command key or a menu key typed
+// into it goes on to the menus of the window it belongs to; hidden by the
+// program, it reports OnDeactivate once the program is back in its message
+// loop; released, it reports nothing more. A menu of the toolkit's may open
+// over a pop-up (its own row menu): a press outside both closes the menu
+// alone, as a press outside a menu does.
+//
+// Commands (a menu item chosen, a shortcut typed) run once the program is
+// back in its message loop, in the order they were given; the keys typed
+// behind one wait for it and reach whatever it brings up (a dialog).
+//
+// The activation: the program activates a window of its own accord (one it
+// shows, one given the focus, the window beneath one that closed) only
+// while it has the activation, or as it starts; a window the user presses
+// a button in, or that keeps one the user chose, comes forward at once.
+// While the user works in another program, nothing is taken from it.
 //
 // Framed forms: the keyboard belongs to the framed form that the program
 // showed or activated last, or that the user last pressed a mouse button in
@@ -46,8 +62,9 @@
 // freed, a modal form ended), the keyboard goes back to the window beneath
 // (the form it belongs to, see FormBeneath in FormParts.h), and that form
 // is activated, so that the keys typed next reach it even where no window
-// manager hands the activation on. The same holds when one of the toolkit's
-// own dialogs (a message box, a file or printer dialog) closes. A hidden or
+// manager hands the activation on (unless the user went to another program
+// meanwhile). The same holds when one of the toolkit's own dialogs (a
+// message box, a file or printer dialog) closes. A hidden or
 // freed form is gone for the user at once: keys that the window system
 // still sends to its window go on to the form that has the keyboard.
 //
@@ -60,7 +77,9 @@
 // keyboard, else the newest shown form). A press on, or an activation of, a
 // form so kept brings the keeper back and gives it the keyboard; the kept
 // form's shortcuts and close box do nothing, and the keys that arrive at it
-// are the keeper's, in the order they were typed.
+// are the keeper's, in the order they were typed. One of the toolkit's
+// dialogs that runs (a message box, a file or printer dialog: RunDialog in
+// QtAccess.h) keeps every form so.
 #include "platform/ui/Control.h"
 #include "platform/ui/KeyStrokes.h"
 
@@ -230,6 +249,9 @@ private:
     bool IsDialog() const;
     bool IsPopup() const { return m_borderStyle == bsNone; }
     void EndModal();
+    // The form is no longer among the modal forms that run
+    // (FormModality.cpp).
+    void LeaveModalList();
     // Runs the step once the program is back in its message loop, unless
     // the form is gone by then.
     void Later(void (Form::*step)());
@@ -313,11 +335,21 @@ private:
     Form* BlockingModal() const;
     // The window that keeps the user from this form (see above), or null.
     Form* Keeper() const;
+    // A window keeps the user from this form: its keeper, or one of the
+    // toolkit's dialogs that runs (RunDialog, QtAccess.h).
+    bool Kept() const;
     // This form lies over the other one: it is that form or owned by it,
     // at any depth.
     bool LiesOver(const Form* other) const;
-    // The form comes to the front with the keyboard.
+    // The form comes to the front with the keyboard, of the program's own
+    // accord: only while the program has the activation (Keyboard::
+    // ProgramActive), so that nothing is taken from another program the
+    // user went to.
     void BringBack();
+    // The form comes to the front with the keyboard at the user's own act in
+    // the program (a press on, or an activation of, a window it keeps; a
+    // dialog over it that the user closed).
+    void BringBackForUser();
 
     QWidget* m_window;
     QWidget* m_client;

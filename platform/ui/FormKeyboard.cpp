@@ -7,6 +7,8 @@
 #include "platform/ui/WindowHints.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QPointer>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -14,6 +16,9 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <deque>
+#include <memory>
+#include <utility>
 
 namespace plat {
 
@@ -57,6 +62,15 @@ void Keyboard::KeepWindow(FormWindow* window)
     });
 }
 
+bool Keyboard::HandOnFromKeptWindow(const QEvent& event)
+{
+    const QEvent::Type type = event.type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::InputMethod) return false;
+    const Handing handing;
+    if (Form* owner = Owner()) GuardHandler([&] { owner->TakeEventFromElsewhere(event); });
+    return true;
+}
+
 void Keyboard::FreeKeptWindows(bool now)
 {
     for (const QPointer<QWidget>& window : std::exchange(s_kept, {})) {
@@ -75,7 +89,121 @@ void Keyboard::NoteShown(Form* form)
     s_shown.push_back(form);
 }
 
+bool Keyboard::ProgramActive()
+{
+    switch (WhereTheKeyboardIs()) {
+    case KeyboardFocus::Program: return true;
+    case KeyboardFocus::OtherProgram: return false;
+    case KeyboardFocus::Nobody:
+    case KeyboardFocus::Unknown: break;
+    }
+    // A window of the program that had the focus went and the window system
+    // has yet to settle it, or it cannot be asked: the program's own account.
+    return (s_owner != nullptr && s_owner->m_awaitingActivation) || QApplication::activeWindow() != nullptr;
+}
+
+bool Keyboard::UserElsewhere() { return WhereTheKeyboardIs() == KeyboardFocus::OtherProgram; }
+
+bool Keyboard::OnlyFramedForm(const Form* form)
+{
+    for (const Form* f : s_shown)
+        if (f != form && !f->IsPopup() && f->m_window->isVisible()) return false;
+    return true;
+}
+
 void Keyboard::NoteHidden(const Form* form) { s_shown.erase(std::remove(s_shown.begin(), s_shown.end(), form), s_shown.end()); }
+
+// ---- keys typed behind a command on its way ----
+
+namespace {
+
+int g_commandsOnTheirWay = 0;
+struct HeldKey {
+    QPointer<QWindow> window;
+    std::unique_ptr<QEvent> event;
+};
+std::deque<HeldKey> g_heldKeys;
+// The held key being handed to its window now.
+const QEvent* g_deliveredKey = nullptr;
+
+std::unique_ptr<QEvent> CopyOfKey(const QEvent& event)
+{
+    if (event.type() == QEvent::InputMethod) {
+        const auto& text = static_cast<const QInputMethodEvent&>(event);
+        auto copy = std::make_unique<QInputMethodEvent>(text.preeditString(), text.attributes());
+        copy->setCommitString(text.commitString(), text.replacementStart(), text.replacementLength());
+        return copy;
+    }
+    const auto& key = static_cast<const QKeyEvent&>(event);
+    auto copy = std::make_unique<QKeyEvent>(key.type(), key.key(), key.modifiers(), key.nativeScanCode(),
+                                            key.nativeVirtualKey(), key.nativeModifiers(), key.text(),
+                                            key.isAutoRepeat(), key.count());
+    copy->setTimestamp(key.timestamp());
+    return copy;
+}
+
+void DeliverHeldKeyLater();
+
+// Hands the oldest held key to the window it arrived at, once no command is
+// on its way any more. The next follows as a step of its own, so that a key
+// that brings up a window with a message loop of its own (a modal form)
+// has the keys behind it reach that window.
+void DeliverHeldKey()
+{
+    if (g_commandsOnTheirWay > 0 || g_heldKeys.empty()) return;
+    HeldKey key = std::move(g_heldKeys.front());
+    g_heldKeys.pop_front();
+    if (!g_heldKeys.empty()) DeliverHeldKeyLater();
+    QWindow* window = key.window;
+    if (window == nullptr && Keyboard::Owner() != nullptr) window = Keyboard::Owner()->Widget()->windowHandle();
+    if (window == nullptr) return;
+    const QEvent* previous = std::exchange(g_deliveredKey, key.event.get());
+    QCoreApplication::sendEvent(window, key.event.get());
+    g_deliveredKey = previous;
+}
+
+void DeliverHeldKeyLater()
+{
+    QMetaObject::invokeMethod(qApp, [] { GuardHandler(DeliverHeldKey); }, Qt::QueuedConnection);
+}
+
+// Holds the keys that arrive at the program's windows while a command is on
+// its way, and while older keys are held.
+class KeyHolder : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::InputMethod) return false;
+        if (!watched->isWindowType() || event == g_deliveredKey) return false;
+        if (g_commandsOnTheirWay == 0 && g_heldKeys.empty()) return false;
+        g_heldKeys.push_back({static_cast<QWindow*>(watched), CopyOfKey(*event)});
+        return true;
+    }
+};
+
+} // namespace
+
+void CommandQueued() { ++g_commandsOnTheirWay; }
+
+void CommandStarts()
+{
+    if (g_commandsOnTheirWay > 0) --g_commandsOnTheirWay;
+    // The keys held for it follow it: inside its own message loop, should it
+    // bring one up (a dialog), or once it is done.
+    if (g_commandsOnTheirWay == 0 && !g_heldKeys.empty()) DeliverHeldKeyLater();
+}
+
+void WatchHeldKeys()
+{
+    static bool watching = [] {
+        auto* holder = new KeyHolder();
+        holder->setParent(qApp); // goes with the application
+        qApp->installEventFilter(holder);
+        return true;
+    }();
+    (void)watching;
+}
 
 // ---- the window beneath ----
 
@@ -118,8 +246,7 @@ Form* FormBeneath(const QWidget* window, bool usableOnly)
 bool Form::Usable() const
 {
     const bool ending = m_modal && m_modalResult != mrNone;
-    return !m_destroying && !m_releasing && !ending && m_window->isVisible() && m_window->isEnabled() &&
-           BlockingModal() == nullptr;
+    return !m_destroying && !m_releasing && !ending && m_window->isVisible() && m_window->isEnabled() && !Kept();
 }
 
 void Form::TakeKeyboard()
@@ -149,24 +276,24 @@ Form* Form::KeyboardElsewhere() const
     return owner->m_awaitingActivation && !owner->m_window->isActiveWindow() ? owner : nullptr;
 }
 
-QWidget* Form::ChooseFocusControl()
+QWidget* ChooseFocusControl(QWidget* window)
 {
-    if (QWidget* focus = m_window->focusWidget()) return focus;
+    if (QWidget* focus = window->focusWidget()) return focus;
     // A window that has not been active yet may not have chosen its focus
     // control: it takes the one its activation would.
-    for (QWidget* w = m_window->nextInFocusChain(); w != nullptr && w != m_window; w = w->nextInFocusChain())
-        if ((w->focusPolicy() & Qt::TabFocus) != 0 && w->isEnabled() && w->isVisibleTo(m_window)) {
+    for (QWidget* w = window->nextInFocusChain(); w != nullptr && w != window; w = w->nextInFocusChain())
+        if ((w->focusPolicy() & Qt::TabFocus) != 0 && w->isEnabled() && w->isVisibleTo(window)) {
             w->setFocus(Qt::OtherFocusReason);
-            return m_window->focusWidget();
+            return window->focusWidget();
         }
     return nullptr;
 }
 
-void Form::TakeEventFromElsewhere(const QEvent& event)
+void HandEventTo(QWidget* window, const QEvent& event)
 {
     if (g_eventHops >= MaxEventHops) return;
-    QWidget* focus = ChooseFocusControl();
-    QWidget* target = focus != nullptr ? focus : m_window;
+    QWidget* focus = ChooseFocusControl(window);
+    QWidget* target = focus != nullptr ? focus : window;
     ++g_eventHops;
     struct Hop {
         ~Hop() { --g_eventHops; }
@@ -184,6 +311,10 @@ void Form::TakeEventFromElsewhere(const QEvent& event)
     copy.setTimestamp(key.timestamp());
     QCoreApplication::sendEvent(target, &copy);
 }
+
+QWidget* Form::ChooseFocusControl() { return plat::ChooseFocusControl(m_window); }
+
+void Form::TakeEventFromElsewhere(const QEvent& event) { HandEventTo(m_window, event); }
 
 void Form::HandleActivation(bool active)
 {
@@ -207,7 +338,17 @@ void Form::HandleActivation(bool active)
     if (Form* keeper = Keeper()) {
         // The user may not work in this window now: the window that keeps
         // it comes back, and the activation is never reported.
-        keeper->Later(&Form::BringBack);
+        keeper->Later(&Form::BringBackForUser);
+        return;
+    }
+    if (QDialog* dialog = RunningDialog()) {
+        // So does one of the toolkit's dialogs that runs.
+        QMetaObject::invokeMethod(
+            m_host,
+            [dialog = QPointer<QDialog>(dialog)] {
+                if (!dialog.isNull() && dialog->isVisible()) BringToFront(dialog);
+            },
+            Qt::QueuedConnection);
         return;
     }
     m_awaitingActivation = false;
@@ -245,7 +386,7 @@ Form* Form::HandKeyboardOn()
     // user has gone to another program meanwhile (the window system may
     // have given this window the keyboard already while the program has yet
     // to hear of it).
-    const bool programHasKeyboard = m_awaitingActivation || QApplication::activeWindow() != nullptr;
+    const bool programHasKeyboard = Keyboard::ProgramActive();
     m_mayGetKeys = programHasKeyboard;
     m_awaitingActivation = false;
     Keyboard::SetOwner(nullptr);
@@ -265,9 +406,12 @@ void Form::TakeActivation()
     // the focus of the window system itself.
     std::weak_ptr<bool> alive = m_alive;
     QTimer::singleShot(ActivationRetryMs, m_host, [this, alive] {
-            const QWidget* active = QApplication::activeWindow();
+        const QWidget* active = QApplication::activeWindow();
         if (alive.expired() || (active != nullptr && active->isVisible())) return;
-        if (Keyboard::Owner() == this && Usable()) FocusWindowDirectly(m_window);
+        // Only while the keyboard is with nobody: not when the user has
+        // gone to another program meanwhile.
+        if (Keyboard::Owner() == this && Usable() && WhereTheKeyboardIs() == KeyboardFocus::Nobody)
+            FocusWindowDirectly(m_window);
     });
 }
 
@@ -279,13 +423,13 @@ void Form::HideWindow()
     // meanwhile finds no window to take it; the window system is asked to
     // activate the window beneath once this one is gone (a window manager
     // may not move the activation to a window while the one that has it
-    // still stands). A pop-up has nothing to hand on (the keyboard stays
-    // with the window beneath), but the window system may have sent keys
-    // to its window while it held the keyboard for it.
+    // still stands). A pop-up has nothing to hand on: the keyboard stays
+    // with the window beneath, and the window system sends its window no
+    // keys.
     Form* activate = nullptr;
     if (!IsPopup() && Keyboard::Owner() == this)
         activate = HandKeyboardOn();
-    else if (IsPopup() || m_window->isActiveWindow())
+    else if (!IsPopup() && m_window->isActiveWindow())
         m_mayGetKeys = true;
     std::weak_ptr<bool> nextAlive = activate != nullptr ? activate->m_alive : std::shared_ptr<bool>();
     m_window->hide();
@@ -317,7 +461,8 @@ void Form::SetEnabled(bool enabled)
     RestoreFocusControl();
     // The window that had the keyboard went while this one was disabled:
     // this one takes it.
-    if (!Keyboard::LeftOver() || !m_window->isVisible() || Keeper() != nullptr) return;
+    // (Not when the user has gone to another program since.)
+    if (!Keyboard::LeftOver() || !m_window->isVisible() || Kept() || Keyboard::UserElsewhere()) return;
     TakeKeyboard();
     m_window->activateWindow();
 }

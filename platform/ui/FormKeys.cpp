@@ -8,6 +8,7 @@
 #include "platform/ui/StdControls.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QPointer>
 
@@ -87,12 +88,17 @@ bool FormHost::eventFilter(QObject* watched, QEvent* event)
         // this one waits for its activation (a key handed on to it): the
         // key goes on as typed.
         const bool waiting = form->m_awaitingActivation && !form->m_window->isActiveWindow();
-        if (waiting || form->KeyboardElsewhere() != nullptr) {
+        if (waiting || RunningDialog() != nullptr || form->KeyboardElsewhere() != nullptr) {
             event->accept();
             return true;
         }
         GuardHandler([&] { form->BeforeMenuKey(widget, *static_cast<QKeyEvent*>(event)); });
         return false;
+    }
+    // While one of the toolkit's dialogs runs, the keys are its own.
+    if (QDialog* dialog = RunningDialog()) {
+        GuardHandler([&] { HandEventTo(dialog, *event); });
+        return true;
     }
     if (Form* owner = form->KeyboardElsewhere()) {
         GuardHandler([&] { owner->TakeEventFromElsewhere(*event); });
@@ -140,7 +146,9 @@ Form* Form::MenuOwner() const
     else if (IsPopup())
         for (owner = OwnerForm(); owner != nullptr && owner->m_menu == nullptr;) owner = owner->OwnerForm();
     // The menus of a window the user may not work in now do not answer.
-    if (owner == nullptr || !owner->m_window->isEnabled() || owner->BlockingModal() != nullptr) return nullptr;
+    if (owner == nullptr || !owner->m_window->isEnabled() || owner->BlockingModal() != nullptr ||
+        RunningDialog() != nullptr)
+        return nullptr;
     return owner;
 }
 

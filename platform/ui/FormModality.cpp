@@ -6,12 +6,172 @@
 #include "platform/ui/QtAccess.h"
 #include "platform/ui/WindowHints.h"
 
+#include "platform/base/Fatal.h"
+#include "platform/ui/TestHooks.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QEventLoop>
 #include <QPointer>
 
+#include <algorithm>
+#include <vector>
+
 namespace plat {
+
+namespace {
+// The modal forms that run, the newest last.
+std::vector<Form*> g_modalForms;
+// The toolkit's dialogs that run (RunDialog), the newest last.
+std::vector<QPointer<QDialog>> g_dialogs;
+} // namespace
+
+// ---- modal forms ----
+
+void Form::SetModalResult(int result)
+{
+    m_modalResult = result;
+    if (m_modal && result != mrNone && m_loop != nullptr) m_loop->exit();
+}
+
+void Form::EndModal()
+{
+    m_modal = false;
+    m_loop = nullptr;
+    LeaveModalList();
+    HideWindow();
+}
+
+Form* Form::RunningModal()
+{
+    // A modal form whose result is set is ending: it keeps no one from the
+    // other windows any more.
+    for (auto it = g_modalForms.rbegin(); it != g_modalForms.rend(); ++it)
+        if ((*it)->m_modalResult == mrNone) return *it;
+    return nullptr;
+}
+
+int Form::ShowModal()
+{
+    if (Visible() || m_modal) Fatal("Cannot make a visible window modal");
+    std::shared_ptr<bool> alive = m_alive;
+    m_modalResult = mrNone;
+    m_modal = true;
+    // The window system is told nothing of the modality: a window it knew
+    // to be blocked would drop the keys typed at it while this form is not
+    // yet active, which the form itself hands on (see Form.h).
+    g_modalForms.push_back(this);
+    struct Cleanup {
+        Form* form;
+        std::shared_ptr<bool> alive;
+        ~Cleanup()
+        {
+            if (*alive && form->m_modal) form->EndModal();
+        }
+    } cleanup{this, alive};
+
+    Show();
+    if (ScopedDialogScript* script = ScopedDialogScript::Current()) {
+        std::function<void(Form&)> driver = script->TakeDriver(m_caption);
+        driver(*this);
+        if (!*alive) return mrCancel;
+        if (m_modalResult != mrNone && !CloseQuery()) m_modalResult = mrNone;
+        if (!*alive) return mrCancel;
+        if (m_modalResult == mrNone)
+            throw UnscriptedDialog("the modal form \"" + m_caption + "\" is still open after its driver");
+    } else {
+        QEventLoop loop;
+        for (;;) {
+            m_loop = &loop;
+            if (m_modalResult == mrNone && !QuitRequested()) loop.exec();
+            if (!*alive) return mrCancel;
+            m_loop = nullptr;
+            if (QuitRequested()) {
+                // The application ends: no question asked.
+                if (m_modalResult == mrNone) m_modalResult = mrCancel;
+                break;
+            }
+            if (m_modalResult == mrNone) continue;
+            if (CloseQuery()) break;
+            if (!*alive) return mrCancel;
+            m_modalResult = mrNone;
+        }
+    }
+    if (OnClose) OnClose();
+    if (!*alive) return mrCancel;
+    const int result = m_modalResult;
+    EndModal();
+    return result;
+}
+
+void Form::LeaveModalList() { g_modalForms.erase(std::remove(g_modalForms.begin(), g_modalForms.end(), this), g_modalForms.end()); }
+
+// ---- the toolkit's dialogs ----
+
+namespace {
+// Ends the dialog's message loop when the dialog is done or hidden.
+class DialogLoopEnd : public QObject {
+public:
+    DialogLoopEnd(QDialog& dialog, QEventLoop& loop) : QObject(&dialog), m_loop(loop)
+    {
+        connect(&dialog, &QDialog::finished, this, [this] { m_loop.exit(); });
+        dialog.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide) m_loop.exit();
+        return false;
+    }
+
+private:
+    QEventLoop& m_loop;
+};
+} // namespace
+
+int RunDialog(QDialog& dialog)
+{
+    // The window system is told nothing of the modality (see ShowModal).
+    dialog.setWindowModality(Qt::NonModal);
+    g_dialogs.emplace_back(&dialog);
+    struct Cleanup {
+        QDialog* dialog;
+        ~Cleanup()
+        {
+            g_dialogs.erase(std::remove(g_dialogs.begin(), g_dialogs.end(), dialog), g_dialogs.end());
+        }
+    } cleanup{&dialog};
+    QEventLoop loop;
+    auto* end = new DialogLoopEnd(dialog, loop);
+    // Of the program's own accord, activated only while the program has the
+    // activation (or as it starts): the window manager is told so as well.
+    ActivateWhenShown(&dialog, Keyboard::ProgramActive() || Keyboard::OnlyFramedForm(nullptr));
+    dialog.show();
+    if (dialog.isVisible() && !QuitRequested()) loop.exec(QEventLoop::DialogExec);
+    delete end;
+    if (dialog.isVisible()) dialog.hide();
+    return dialog.result();
+}
+
+QDialog* RunningDialog()
+{
+    for (auto it = g_dialogs.rbegin(); it != g_dialogs.rend(); ++it)
+        if (!it->isNull() && (*it)->isVisible()) return it->data();
+    return nullptr;
+}
+
+QWidget* RunningModalWindow()
+{
+    // A dialog comes up over the modal form it belongs to, never the other
+    // way round: the dialog is the newer.
+    if (QDialog* dialog = RunningDialog()) return dialog;
+    Form* modal = Form::RunningModal();
+    return modal != nullptr ? modal->Widget() : nullptr;
+}
+
+// ---- the windows that keep others ----
 
 Form* Form::BlockingModal() const
 {
@@ -33,6 +193,8 @@ Form* Form::Keeper() const
     return nullptr;
 }
 
+bool Form::Kept() const { return Keeper() != nullptr || RunningDialog() != nullptr; }
+
 bool Form::LiesOver(const Form* other) const
 {
     for (const Form* f = this; f != nullptr; f = f->OwnerForm())
@@ -47,6 +209,12 @@ void Form::SetFocus()
 }
 
 void Form::BringBack()
+{
+    if (!IsPopup() && !Keyboard::ProgramActive()) return;
+    BringBackForUser();
+}
+
+void Form::BringBackForUser()
 {
     if (!m_window->isVisible()) return;
     if (IsPopup()) {
@@ -76,7 +244,11 @@ protected:
         Form* form = LiveFormOf(qobject_cast<QWidget*>(watched));
         if (form == nullptr) return false;
         if (Form* keeper = form->Keeper()) {
-            if (press) GuardHandler([keeper] { keeper->BringBack(); });
+            if (press) GuardHandler([keeper] { keeper->BringBackForUser(); });
+            return true;
+        }
+        if (QDialog* dialog = RunningDialog()) {
+            if (press) BringToFront(dialog);
             return true;
         }
         if (press && form->m_window->isEnabled()) GuardHandler([form] { form->ClickedIn(); });
@@ -99,7 +271,11 @@ protected:
         auto* dialog = qobject_cast<QDialog*>(watched);
         if (dialog == nullptr || !dialog->isWindow()) return false;
         switch (type) {
-        case QEvent::Show: dialog->activateWindow(); break;
+        case QEvent::Show:
+            // Of the program's own accord: only while it has the activation
+            // (or as it starts).
+            if (Keyboard::ProgramActive() || Keyboard::OnlyFramedForm(nullptr)) dialog->activateWindow();
+            break;
         case QEvent::WindowActivate: m_active = dialog; break;
         case QEvent::WindowDeactivate:
             // The user went elsewhere while it stood (the platform may take
@@ -113,8 +289,9 @@ protected:
             const bool hadActivation = dialog->isActiveWindow() || m_active == dialog;
             if (m_active == dialog) m_active = nullptr;
             if (!hadActivation) break;
+            // (The user closed it: the program has the activation.)
             if (Form* beneath = FormBeneath(dialog, true))
-                GuardHandler([beneath] { beneath->BringBack(); });
+                GuardHandler([beneath] { beneath->BringBackForUser(); });
             else
                 Keyboard::SetLeftOver(true); // the window beneath is disabled: it takes it once enabled
             break;
@@ -131,7 +308,10 @@ private:
 void WatchWindows()
 {
     WatchPopups();
-    IgnoreFocusChangesOfGrabs();
+    WatchHeldKeys();
+    // The toolkit takes the grabs for a pop-up again at moments of its own
+    // (a menu over it closing, and once more as the menu's window goes).
+    IgnoreFocusChangesOfGrabs(GiveUpPopupGrabs);
     static bool watching = [] {
         for (QObject* watcher : {static_cast<QObject*>(new PointerGuard()), static_cast<QObject*>(new DialogWatcher())}) {
             watcher->setParent(qApp); // goes with the application

@@ -14,10 +14,10 @@
 namespace plat {
 
 // The form's window: passes resizing, closing, activation and hiding to the
-// form. A form that is freed while the window system may still send its
-// window keys leaves the window behind, empty, for a moment (Keyboard::
-// KeepWindow): the keys that arrive at it then go to the form that has the
-// keyboard.
+// form. A framed form that is freed while the window system may still send
+// its window keys (it had the activation) leaves the window behind, empty,
+// for a moment (Keyboard::KeepWindow): the keys that arrive at it then go to
+// the form that has the keyboard.
 class FormWindow : public QWidget {
 public:
     FormWindow() : QWidget(nullptr, Qt::Window) {}
@@ -66,11 +66,22 @@ public:
     // At once (when the program's windows go), or once the program is back
     // in its message loop.
     static void FreeKeptWindows(bool now = false);
-    // A kept window hands a key on meanwhile.
-    struct Handing {
-        Handing() { ++s_handing; }
-        ~Handing() { --s_handing; }
-    };
+    // A key or input method event that arrives at a kept window goes on to
+    // the form that has the keyboard; true when the event was one.
+    static bool HandOnFromKeptWindow(const QEvent& event);
+    // The program has the activation: the window system's keyboard focus is
+    // in a window of the program, or (while it is with nobody, or where the
+    // window system cannot be asked) one of the program's windows is active
+    // or about to be, at the program's request. The program activates a
+    // window of its own accord only then.
+    static bool ProgramActive();
+    // The user went to another program: the window system's keyboard focus
+    // is in a window of another program's (never so where the window system
+    // cannot be asked).
+    static bool UserElsewhere();
+    // No framed form of the program but this one is on the screen: the
+    // program is starting, and its first window may be activated.
+    static bool OnlyFramedForm(const Form* form);
     // The forms on the screen, the newest shown last.
     static const std::vector<Form*>& Shown() { return s_shown; }
     static void NoteShown(Form* form);
@@ -81,6 +92,11 @@ private:
     static bool s_leftOver;
     static std::vector<QPointer<QWidget>> s_kept;
     static std::vector<Form*> s_shown;
+    // A kept window hands a key on now.
+    struct Handing {
+        Handing() { ++s_handing; }
+        ~Handing() { --s_handing; }
+    };
     static int s_handing;
 };
 
@@ -108,11 +124,23 @@ void BringToFront(QWidget* window);
 // (FormPopups.cpp, WatchPopups).
 void WatchWindows();
 void WatchPopups();
+// Holds the keys typed behind a command on its way (FormKeyboard.cpp,
+// CommandQueued in QtAccess.h).
+void WatchHeldKeys();
 
 // The pop-up that the toolkit routes the keys and the mouse to gives up the
 // window system's keyboard and pointer, which the toolkit takes for it as it
 // shows and again when a menu over it closes (FormPopups.cpp).
 void GiveUpPopupGrabs();
+
+// The control of the window that has the focus, or, in a window that has
+// not chosen one yet, the one its activation would give it (which gets it
+// now); null when there is none.
+QWidget* ChooseFocusControl(QWidget* window);
+// A key or input method event that arrived at a window of the program, to
+// the control of another window that has (or will get) the focus there (to
+// that window itself when it has none).
+void HandEventTo(QWidget* window, const QEvent& event);
 
 // How deep an event travels on from form to form (a blocked window to a
 // modal form, on to the form it hands it to): never further than this.

@@ -4,6 +4,7 @@
 
 #include "platform/ui/FormParts.h"
 #include "platform/ui/QtAccess.h"
+#include "platform/ui/WindowHints.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -43,6 +44,9 @@ void GiveUpPopupGrabs()
     if (handle == nullptr) return;
     handle->setKeyboardGrabEnabled(false);
     handle->setMouseGrabEnabled(false);
+    // At once: another program may want either before the program next
+    // waits for events.
+    SendRequestsNow();
 }
 
 // Keeps the pop-ups of the program in step with what the user does beside
@@ -72,9 +76,11 @@ protected:
             if (window->type() != Qt::Popup && ActivePopupForm() != nullptr) GuardHandler([] { Form::DismissPopups(); });
             return false;
         }
-        if (type == QEvent::Hide) {
-            // A menu over a pop-up closed: the toolkit has taken the grabs
-            // for the pop-up again.
+        if (type == QEvent::Hide || type == QEvent::WinIdChange) {
+            // A menu over a pop-up closed: the toolkit takes the grabs for
+            // the pop-up again as it hides the menu, and once more as the
+            // menu's window goes (which the menu then hears as a change of
+            // its window).
             auto* widget = qobject_cast<QWidget*>(watched);
             if (widget != nullptr && widget->windowType() == Qt::Popup && widget->isWindow()) GiveUpPopupGrabs();
         }

@@ -165,7 +165,15 @@ MenuItem::MenuItem(Component* owner) : Component(owner), m_action(new QAction())
 void MenuItem::ClickLater()
 {
     if (m_action == nullptr) return;
-    QMetaObject::invokeMethod(m_action, [this] { GuardHandler([this] { Click(); }); }, Qt::QueuedConnection);
+    CommandQueued();
+    std::weak_ptr<bool> alive = m_alive;
+    QMetaObject::invokeMethod(
+        qApp,
+        [this, alive] {
+            CommandStarts();
+            if (!alive.expired()) GuardHandler([this] { Click(); });
+        },
+        Qt::QueuedConnection);
 }
 
 MenuItem::MenuItem(Component* owner, QWidget* container, std::function<void()> onItemsChanged)
@@ -373,12 +381,18 @@ void MainMenu::OpenItem(MenuItem* item)
 
 void MainMenu::ChooseShortCutLater(ShortCut shortCut)
 {
+    // The shortcuts of a window that another keeps from the user do nothing
+    // (the toolkit may match a key against the window it takes for active
+    // while another of the program's has the keyboard).
+    if (m_form.Kept()) return;
     Form* form = &m_form;
     std::weak_ptr<bool> alive = m_form.m_alive;
+    CommandQueued();
     QMetaObject::invokeMethod(
         qApp,
         [form, alive, shortCut] {
-            if (alive.expired() || form->m_menu == nullptr) return;
+            CommandStarts();
+            if (alive.expired() || form->m_menu == nullptr || form->Kept()) return;
             if (MenuItem* item = form->m_menu->ItemOfShortCut(shortCut)) GuardHandler([item] { item->Click(); });
         },
         Qt::QueuedConnection);

@@ -154,7 +154,8 @@ public:
     // (so that commands typed one after the other run in that order), the
     // item that has the key then is clicked. The command is the key's, not
     // one item's: a menu that was built anew meanwhile (as a menu that
-    // follows what the user works on is) still answers it.
+    // follows what the user works on is) still answers it. Nothing runs
+    // while another window keeps the form from the user (Form.h).
     void ChooseShortCutLater(ShortCut shortCut);
 
 private:

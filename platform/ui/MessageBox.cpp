@@ -97,7 +97,7 @@ int MessageBox(const std::string& text, const std::string& caption, unsigned fla
 
     QWidget* parent = nullptr;
     if (owner != nullptr && owner->ParentForm() != nullptr) parent = owner->ParentForm()->Widget();
-    if (parent == nullptr) parent = QApplication::activeModalWidget();
+    if (parent == nullptr) parent = RunningModalWindow();
     if (parent == nullptr) parent = QApplication::activeWindow();
     if (parent == nullptr && RunningMainForm() != nullptr) parent = RunningMainForm()->Widget();
 
@@ -139,7 +139,7 @@ int MessageBox(const std::string& text, const std::string& caption, unsigned fla
     FitCaption(box);
     BoxKeys keys(box);
     ShownBox shown(box, text);
-    box.exec();
+    RunDialog(box);
     switch (box.standardButton(box.clickedButton())) {
     case QMessageBox::Ok: return IDOK;
     case QMessageBox::Yes: return IDYES;

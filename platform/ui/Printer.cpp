@@ -58,7 +58,7 @@ public:
         dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
         dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, false);
         dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
-        const bool ok = dialog.exec() == QDialog::Accepted;
+        const bool ok = RunDialog(dialog) == QDialog::Accepted;
         // The canvas measures in the chosen printer's resolution.
         m_canvas.GetFont().pixelsPerInch = m_printer.resolution();
         return ok;

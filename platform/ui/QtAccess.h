@@ -14,6 +14,7 @@
 #include <string>
 #include <utility>
 
+class QDialog;
 class QEvent;
 class QFocusEvent;
 class QKeyEvent;
@@ -91,5 +92,26 @@ bool QuitRequested();
 void MainFormGone(const Form* form);
 // The main form of the running message loop, or null.
 Form* RunningMainForm();
+
+// A command (a menu item chosen, a shortcut typed) is on its way: it runs
+// once the program is back in its message loop. The keys typed behind it
+// wait for it and reach whatever it brings up (a dialog), in the order they
+// were typed. CommandStarts as the command runs.
+void CommandQueued();
+void CommandStarts();
+
+// Runs one of the toolkit's dialogs (a message box, a file or printer
+// dialog) as the program's modal forms run, and returns its result once it
+// is done. The window system is told nothing of the modality, so that the
+// keys typed at a window of the program as the dialog comes up are not
+// dropped: every form of the program is kept from the user while the dialog
+// runs (Form.h), the keys that arrive at one are the dialog's, in the order
+// they were typed, and a press on one brings the dialog back.
+int RunDialog(QDialog& dialog);
+// The toolkit dialog that runs (the newest on the screen), or null.
+QDialog* RunningDialog();
+// The window of the modal form or toolkit dialog that runs (the newest), or
+// null.
+QWidget* RunningModalWindow();
 
 } // namespace plat

@@ -112,6 +112,8 @@ private:
 // See IgnoreFocusChangesOfGrabs.
 class GrabFocusFilter : public QAbstractNativeEventFilter {
 public:
+    void (*grabTaken)() = nullptr;
+
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
     {
         if (eventType != "xcb_generic_event_t") return false;
@@ -119,18 +121,36 @@ public:
         const uint8_t type = event->response_type & ~0x80;
         if (type != XCB_FOCUS_IN && type != XCB_FOCUS_OUT) return false;
         const auto* focus = static_cast<const xcb_focus_in_event_t*>(message);
-        return focus->mode == XCB_NOTIFY_MODE_GRAB || focus->mode == XCB_NOTIFY_MODE_UNGRAB;
+        if (focus->mode != XCB_NOTIFY_MODE_GRAB && focus->mode != XCB_NOTIFY_MODE_UNGRAB) return false;
+        // The window that takes the keyboard hears of it with a focus-in.
+        if (type == XCB_FOCUS_IN && focus->mode == XCB_NOTIFY_MODE_GRAB && grabTaken != nullptr)
+            QMetaObject::invokeMethod(qApp, grabTaken, Qt::QueuedConnection);
+        return true;
     }
 };
 
 } // namespace
 
-void IgnoreFocusChangesOfGrabs()
+void ActivateWhenShown(QWidget* window, bool activate)
+{
+    window->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
+    // The toolkit reads the attribute only as it creates the window
+    // system's window; a window made already reads it from its handle.
+    if (QWindow* handle = window->windowHandle()) handle->setProperty("_q_showWithoutActivating", !activate);
+}
+
+void SendRequestsNow()
+{
+    if (xcb_connection_t* connection = X11Connection()) xcb_flush(connection);
+}
+
+void IgnoreFocusChangesOfGrabs(void (*grabTaken)())
 {
     static GrabFocusFilter filter;
     static bool installed = false;
     if (installed || X11Connection() == nullptr) return;
     installed = true;
+    filter.grabTaken = grabTaken;
     qApp->installNativeEventFilter(&filter);
 }
 
@@ -177,6 +197,38 @@ void KeepFromMinimising(QWidget* window)
     window->installEventFilter(new MinimiseGuard(window));
 }
 
+namespace {
+
+// The window a property of the window names, or none.
+xcb_window_t WindowProperty(xcb_connection_t* connection, xcb_window_t window, const char* name)
+{
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, std::strlen(name), name), nullptr);
+    if (atom == nullptr) return XCB_NONE;
+    const xcb_atom_t property = atom->atom;
+    std::free(atom);
+    if (property == XCB_NONE) return XCB_NONE;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, property, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    if (reply == nullptr) return XCB_NONE;
+    xcb_window_t value = XCB_NONE;
+    if (reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
+        value = *static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+    std::free(reply);
+    return value;
+}
+
+// The parent of a window, or none (the root, or a window that is gone).
+xcb_window_t ParentOf(xcb_connection_t* connection, xcb_window_t window)
+{
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
+    if (tree == nullptr) return XCB_NONE;
+    const xcb_window_t parent = tree->parent == tree->root ? XCB_NONE : tree->parent;
+    std::free(tree);
+    return parent;
+}
+} // namespace
+
 void FocusWindowDirectly(QWidget* window)
 {
     xcb_connection_t* connection = X11Connection();
@@ -184,6 +236,44 @@ void FocusWindowDirectly(QWidget* window)
     xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, static_cast<xcb_window_t>(window->winId()),
                         XCB_CURRENT_TIME);
     xcb_flush(connection);
+}
+
+KeyboardFocus WhereTheKeyboardIs()
+{
+    xcb_connection_t* connection = X11Connection();
+    if (connection == nullptr) return KeyboardFocus::Unknown;
+    xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+    if (reply == nullptr) return KeyboardFocus::Unknown;
+    const xcb_window_t focus = reply->focus;
+    std::free(reply);
+    if (focus == XCB_NONE || focus == XCB_INPUT_FOCUS_POINTER_ROOT) return KeyboardFocus::Nobody;
+    // The program's windows, and the windows they lie in (a window
+    // manager's frames, which hold the focus a moment when a window of the
+    // program that had it goes).
+    std::vector<xcb_window_t> ancestors;
+    for (const QWindow* window : QGuiApplication::allWindows()) {
+        if (window->handle() == nullptr) continue;
+        const auto id = static_cast<xcb_window_t>(window->winId());
+        if (id == focus) return KeyboardFocus::Program;
+        if (!window->isVisible() || !window->isTopLevel()) continue;
+        constexpr int kDeepestFrame = 8;
+        xcb_window_t parent = ParentOf(connection, id);
+        for (int depth = 0; parent != XCB_NONE && depth < kDeepestFrame; ++depth) {
+            ancestors.push_back(parent);
+            parent = ParentOf(connection, parent);
+        }
+    }
+    if (std::find(ancestors.begin(), ancestors.end(), focus) != ancestors.end()) return KeyboardFocus::Nobody;
+    const xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (xcb_screen_iterator_t it = screens; it.rem > 0; xcb_screen_next(&it)) {
+        const xcb_window_t root = it.data->root;
+        if (focus == root) return KeyboardFocus::Nobody;
+        // The window manager's own window, where it puts the focus when it
+        // gives it to no window.
+        const xcb_window_t manager = WindowProperty(connection, root, "_NET_SUPPORTING_WM_CHECK");
+        if (manager != XCB_NONE && focus == manager) return KeyboardFocus::Nobody;
+    }
+    return KeyboardFocus::OtherProgram;
 }
 
 } // namespace plat

@@ -29,17 +29,38 @@ void SetWindowFunctions(QWidget* window, const WindowFunctions& functions);
 // Installed on the window; lives with it.
 void KeepFromMinimising(QWidget* window);
 
+// Whether the window, shown next, is to be activated by the window manager
+// (as the toolkit asks by default) or left to the user (the program shows
+// it of its own accord while the user works in another program). Set before
+// the window is shown.
+void ActivateWhenShown(QWidget* window, bool activate);
+
+// Sends the requests the program has made of the window system so far now,
+// rather than when it next waits for events. Nothing on other window
+// systems.
+void SendRequestsNow();
+
 // From now on the program takes no notice of the focus changes that a grab
 // of the keyboard makes (the toolkit's for a pop-up or menu, a window
 // manager's while the user works with it): they do not change the window
 // the user works in, and taking them for activations would deactivate the
-// program's windows for a moment. Nothing on other window systems.
-void IgnoreFocusChangesOfGrabs();
+// program's windows for a moment. When the window system tells that a
+// window of the program took the keyboard, grabTaken runs (once the
+// program is back in its message loop). Nothing on other window systems.
+void IgnoreFocusChangesOfGrabs(void (*grabTaken)());
 
 // Gives the window the keyboard focus of the window system directly, where a
 // window manager passed over the program's request to activate it (one that
-// took an older request of the program's as the newer, say). Nothing on
-// other window systems.
+// took an older request of the program's as the newer, say). For a moment
+// when the keyboard is with nobody (WhereTheKeyboardIs): the request is
+// never refused as stale. Nothing on other window systems.
 void FocusWindowDirectly(QWidget* window);
+
+// Where the window system's keyboard focus is: in a window of the program,
+// with nobody (no window, the desktop, or the window manager itself), in a
+// window of another program, or unknown (a window system that cannot be
+// asked).
+enum class KeyboardFocus { Program, Nobody, OtherProgram, Unknown };
+KeyboardFocus WhereTheKeyboardIs();
 
 } // namespace plat

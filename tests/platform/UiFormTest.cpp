@@ -18,6 +18,7 @@
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QTimer>
 #include <QWindow>
 #include <QtTest/QTest>
@@ -854,6 +855,36 @@ TEST(UiForm, APopupIsDeactivatedWhenAnotherWindowIsChosen)
     }
 }
 
+// A pop-up that focuses a control of its own moves the focus within the
+// window beneath no more than a menu does: the control there hears no exit
+// as the pop-up opens (an exit would commit the edit that the pop-up
+// belongs to), and has the focus back without an enter once it closes.
+TEST(UiForm, AControlBeneathAPopupHearsNeitherExitNorEnter)
+{
+    const struct {
+        const char* how;
+        std::function<void(TypeAhead&)> close;
+    } closings[] = {
+        {"a press on the main window", [](TypeAhead& t) { ClickAt(*t.mainEdit, 2, 2); }},
+        {"hidden", [](TypeAhead& t) { t.popup->Hide(); }},
+        {"released", [](TypeAhead& t) { t.popup->Release(); }},
+    };
+    for (const auto& c : closings) {
+        SCOPED_TRACE(c.how);
+        TypeAhead t;
+        std::vector<std::string> heard;
+        t.mainEdit->OnExit = [&] { heard.push_back("exit"); };
+        t.mainEdit->OnEnter = [&] { heard.push_back("enter"); };
+        QueueText(t.main, "+a");
+        ASSERT_TRUE(WaitFor([&] { return t.field != nullptr && t.field->Text() == "a"; }));
+        EXPECT_EQ(heard, std::vector<std::string>{}) << "as the pop-up opened";
+        c.close(t);
+        ProcessMessages();
+        EXPECT_TRUE(t.mainEdit->Focused());
+        EXPECT_EQ(heard, std::vector<std::string>{});
+    }
+}
+
 namespace {
 
 // A main window with a menu bar (File: Save on Ctrl+S, Paste on Ctrl+V,
@@ -1026,13 +1057,16 @@ TEST(UiForm, KeysThatArriveAtAFreedWindowGoToTheWindowBeneath)
     ActivateFromOutside(*t.popup);
     QWidget* window = t.popup->Widget();
     window->winId();
-    QWindow* handle = window->windowHandle();
+    const QPointer<QWindow> handle = window->windowHandle();
     t.popup->Release();
     // Sent to the window before the keyboard moved on; they come through
-    // after the form is gone.
+    // after the form is gone, and find its window still there.
+    bool windowStayed = false;
     QMetaObject::invokeMethod(
         qApp,
-        [handle] {
+        [handle, &windowStayed] {
+            windowStayed = !handle.isNull();
+            if (!windowStayed) return;
             for (const char* text : {"x", "y"}) {
                 QCoreApplication::postEvent(handle, new QKeyEvent(QEvent::KeyPress, Qt::Key_X + (*text - 'x'), {}, text));
                 QCoreApplication::postEvent(handle, new QKeyEvent(QEvent::KeyRelease, Qt::Key_X + (*text - 'x'), {}, text));
@@ -1041,6 +1075,7 @@ TEST(UiForm, KeysThatArriveAtAFreedWindowGoToTheWindowBeneath)
         Qt::QueuedConnection);
     ProcessMessages();
     ProcessMessages();
+    EXPECT_TRUE(windowStayed) << "the window went with its form";
     EXPECT_EQ(t.mainEdit->Text(), "xy");
     EXPECT_TRUE(t.main.Widget()->isActiveWindow());
 
@@ -1148,6 +1183,34 @@ TEST(UiForm, AFormGivenTheFocusIsActivatedAtTheControlThatHadIt)
         EXPECT_TRUE(WaitFor([&] { return second->Text() == "q"; })) << second->Text();
         EXPECT_EQ(first->Text(), "");
     }
+}
+
+// A focus control that is still disabled when its form is enabled again
+// (a dialog that disabled the form disabled the control too, and enables it
+// last) cannot take the focus then: it takes it as the form is next
+// activated, and the keys go to it, not to the first control in tab order.
+TEST(UiForm, AFocusControlDisabledWithItsFormHasTheFocusOnTheNextActivation)
+{
+    Form main;
+    auto* first = new Edit(main);
+    auto* second = new Edit(main);
+    second->SetTop(30);
+    main.Show();
+    second->SetFocus();
+    ActivateFromOutside(main);
+    main.SetEnabled(false);
+    Form dialog;
+    dialog.SetBorderStyle(bsDialog);
+    dialog.Show();
+    ASSERT_TRUE(WaitFor([&] { return dialog.Widget()->isActiveWindow(); }));
+    second->SetEnabled(false);
+    main.SetEnabled(true);
+    second->SetEnabled(true);
+    ActivateFromOutside(main);
+    EXPECT_TRUE(second->Focused());
+    SendKey(main, 'Q');
+    EXPECT_EQ(second->Text(), "q");
+    EXPECT_EQ(first->Text(), "");
 }
 
 // A window of the program that closes while the user works in another

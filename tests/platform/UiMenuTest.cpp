@@ -2,6 +2,7 @@
 // lifetime of items with an owner.
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdControls.h"
 #include "tests/support/UiDrivers.h"
@@ -224,6 +225,53 @@ TEST(UiMenuShortCut, LiveOnlyInTheMainMenu)
     ProcessMessages();
     EXPECT_TRUE(clicked.empty());
     delete popupCopy;
+}
+
+// Commands typed one after another run in the order they were typed, each
+// once the program is back in its message loop, whether the toolkit took
+// the key as a shortcut or it reached a pop-up as a plain key; and the
+// command of a shortcut is the key's: a menu built anew before the command
+// runs (as a menu that follows the cell being edited is) still answers it.
+TEST(UiMenuShortCut, CommandsRunInTheOrderTypedWhicheverItemHasTheKeyThen)
+{
+    ScopedDialogScript script;
+    Form f;
+    auto* menu = new MainMenu(f);
+    MenuItem* file = menu->Items().Add("&File");
+    std::vector<std::string> ran;
+    file->Add("&Save", [&](MenuItem&) { ran.push_back("save"); })->SetShortCut(TextToShortCut("Ctrl+S"));
+    MenuItem* help = file->Add("&Help", [&](MenuItem&) { ran.push_back("help"); });
+    help->SetShortCut(TextToShortCut("F1"));
+    auto* edit = new Edit(f);
+    f.Show();
+    edit->SetFocus();
+    ActivateFromOutside(f);
+
+    // Ctrl+S as the toolkit's shortcut; then, before the program is back in
+    // its message loop, F1 typed into a pop-up, where the toolkit knows no
+    // shortcut: the pop-up closes, and the commands run as typed.
+    QTest::keyClick(edit->Widget(), Qt::Key_S, Qt::ControlModifier);
+    auto* popup = new Form(&f);
+    popup->SetBorderStyle(bsNone);
+    auto* field = new Edit(*popup);
+    popup->Show();
+    field->SetFocus();
+    SendKey(*popup, VK_F1);
+    EXPECT_TRUE(ran.empty()) << "a command ran inside the key event";
+    ProcessMessages();
+    EXPECT_EQ(ran, (std::vector<std::string>{"save", "help"}));
+    EXPECT_FALSE(popup->Visible());
+    delete popup;
+
+    // F1 as a shortcut, and the Help item built anew before its command
+    // runs: the new item runs it.
+    ran.clear();
+    ActivateFromOutside(f);
+    QTest::keyClick(edit->Widget(), Qt::Key_F1);
+    delete help;
+    file->Add("&Help", [&](MenuItem&) { ran.push_back("help, built anew"); })->SetShortCut(TextToShortCut("F1"));
+    ProcessMessages();
+    EXPECT_EQ(ran, (std::vector<std::string>{"help, built anew"}));
 }
 
 // ---- menu keys ----

@@ -1,8 +1,10 @@
 // Message boxes: scripted answers, the record and loud failures; real boxes
-// offscreen: keys, width, owner and withdrawal.
+// offscreen: keys, width, owner, the windows they make, and withdrawal.
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/QtAccess.h"
 #include "platform/ui/TestHooks.h"
 #include "tests/support/TestSupport.h"
 
@@ -18,6 +20,9 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+
+#include <string>
+#include <vector>
 
 using namespace plat;
 
@@ -94,7 +99,7 @@ TEST(UiMessageBox, EnterAnswersWithTheDefaultButton)
     unsigned long time = 1000;
     for (const auto& c : cases) {
         QTimer::singleShot(0, [&] {
-            QPointer<QWidget> box = QApplication::activeModalWidget();
+            QPointer<QWidget> box = RunningDialog();
             ASSERT_NE(box, nullptr);
             for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
                 if (box.isNull() || !box->isVisible()) break;
@@ -118,7 +123,7 @@ TEST(UiMessageBox, AKeyHeldFromAnotherWindowDoesNotAnswerTheBox)
     for (int key : {Qt::Key_Escape, Qt::Key_Return}) {
         bool openBeforeOwnStroke = false;
         QTimer::singleShot(0, [&] {
-            QPointer<QWidget> box = QApplication::activeModalWidget();
+            QPointer<QWidget> box = RunningDialog();
             ASSERT_NE(box, nullptr);
             auto send = [&](QEvent::Type type, int code, bool repeat, unsigned long time) {
                 if (box.isNull() || !box->isVisible()) return;
@@ -154,7 +159,7 @@ TEST(UiMessageBox, ABoxIsAsWideAsItsCaption)
     int captionWidth = 0;
     int buttonWidth = 0;
     QTimer::singleShot(0, [&] {
-        QPointer<QWidget> box = QApplication::activeModalWidget();
+        QPointer<QWidget> box = RunningDialog();
         ASSERT_NE(box, nullptr);
         QFont bold = box->font();
         bold.setBold(true);
@@ -194,7 +199,7 @@ TEST(UiMessageBox, ABoxWithoutAnOwnerBelongsToTheMainWindow)
         }
         ProcessMessages();
         QTimer::singleShot(0, [&] {
-            QPointer<QWidget> box = QApplication::activeModalWidget();
+            QPointer<QWidget> box = RunningDialog();
             ASSERT_NE(box, nullptr);
             owner = box->windowHandle()->transientParent();
             box->close();
@@ -205,6 +210,38 @@ TEST(UiMessageBox, ABoxWithoutAnOwnerBelongsToTheMainWindow)
     EXPECT_EQ(app.Run(main), 0);
     EXPECT_TRUE(answered);
     EXPECT_EQ(owner, main.Widget()->windowHandle());
+}
+
+// A box gets a window of its own from the window system, and only the box:
+// the menu bar and client area of the form it comes up over stay parts of
+// the form's window (each a window of its own would stay mapped, without a
+// frame, for as long as the form lives).
+TEST(UiMessageBox, ABoxMakesNoWindowsOfTheChildrenOfTheFormBeneath)
+{
+    int argc = 1;
+    char name[] = "uitest";
+    char* argv[] = {name, nullptr};
+    Application app(argc, argv);
+    Form main;
+    main.SetCaption("main");
+    (new MainMenu(main))->Items().Add("&File");
+    std::vector<std::string> ownWindows;
+    bool boxHasItsWindow = false;
+    QTimer::singleShot(0, [&] {
+        QTimer::singleShot(0, [&] {
+            QPointer<QWidget> box = RunningDialog();
+            ASSERT_NE(box, nullptr);
+            boxHasItsWindow = box->internalWinId() != 0;
+            for (const QWidget* w : main.Widget()->findChildren<QWidget*>())
+                if (!w->isWindow() && w->internalWinId() != 0) ownWindows.push_back(w->metaObject()->className());
+            box->close();
+        });
+        MessageBox("Save the changes to Untitled?", "c", MB_YESNOCANCEL | MB_ICONWARNING, &main);
+        main.Close();
+    });
+    EXPECT_EQ(app.Run(main), 0);
+    EXPECT_TRUE(boxHasItsWindow);
+    EXPECT_EQ(ownWindows, std::vector<std::string>{});
 }
 
 // A box that events have overtaken while it waits goes away, and answers
@@ -225,7 +262,7 @@ TEST(UiMessageBox, AWithdrawnBoxGoesAndAnswersWithItsEscapeButton)
         bool again = true;
         bool gone = false;
         QTimer::singleShot(0, [&] {
-            QPointer<QWidget> box = QApplication::activeModalWidget();
+            QPointer<QWidget> box = RunningDialog();
             ASSERT_NE(box, nullptr);
             otherText = WithdrawMessageBox("Stop it");
             withdrawn = WithdrawMessageBox("Stop it?");
@@ -252,10 +289,10 @@ TEST(UiMessageBox, AWithdrawnBoxUnderAnotherLeavesThatOneUp)
     bool belowGone = false;
     bool aboveStayed = false;
     QTimer::singleShot(0, [&] {
-        QPointer<QWidget> below = QApplication::activeModalWidget();
+        QPointer<QWidget> below = RunningDialog();
         ASSERT_NE(below, nullptr);
         QTimer::singleShot(0, [&, below] {
-            QPointer<QMessageBox> above = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QPointer<QMessageBox> above = qobject_cast<QMessageBox*>(RunningDialog());
             ASSERT_NE(above, nullptr);
             ASSERT_NE(above.data(), below.data());
             withdrawn = WithdrawMessageBox("Stop it?");

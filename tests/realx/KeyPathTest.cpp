@@ -4,24 +4,32 @@
 // pop-up, modal forms that open and end under the keys, and the windows
 // that keep others from the user.
 #include "platform/ui/Application.h"
+#include "platform/ui/FileDialogs.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/QtAccess.h"
+#include "platform/ui/Printer.h"
 #include "platform/ui/StdControls.h"
 #include "tests/realx/RealX.h"
+#include "tests/support/TestSupport.h"
 #include "tests/support/XTestDrivers.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace plat;
@@ -47,6 +55,7 @@ struct EditorWindow {
     Form* popup = nullptr;
     Edit* field = nullptr;
     std::vector<std::string> seen;
+    qmtest::TempDir folder; // where Save As saves
 
     EditorWindow()
     {
@@ -59,6 +68,19 @@ struct EditorWindow {
         button->OnClick = [this] { seen.push_back("button"); };
         file->Add("&Save", [this](MenuItem&) { seen.push_back("save"); })->SetShortCut(TextToShortCut("Ctrl+S"));
         file->Add("&Help", [this](MenuItem&) { seen.push_back("help"); })->SetShortCut(TextToShortCut("F1"));
+        // The toolkit's dialogs: the answer of each is noted.
+        file->Add("Save &As", [this](MenuItem&) {
+            FileDialog d{"", "Clone files|*.icf", "icf", folder.Path().string(), ""};
+            seen.push_back(ExecuteSaveDialog(d, &main) ? "saved " + std::filesystem::path(d.fileName).filename().string()
+                                                       : "not saved");
+        });
+        file->Add("As&k", [this](MenuItem&) {
+            const int answer = MessageBox("Save the changes?", "Editors", MB_YESNO | MB_ICONQUESTION, &main);
+            seen.push_back(answer == IDYES ? "yes" : answer == IDNO ? "no" : "?");
+        });
+        file->Add("&Print", [this](MenuItem&) {
+            seen.push_back(Printers().SystemPrinter().SetupDialog(&main) ? "print" : "no print");
+        });
         list->OnKeyPress = [this](char32_t& ch) {
             if (ch != '+') return;
             ch = 0;
@@ -359,8 +381,8 @@ TEST_F(RealXLoops, AfterAMessageBoxTheControlThatHadTheKeyboardHasItAgain)
     w.second->SetFocus();
     int answer = 0;
     QTimer::singleShot(0, [&] {
-        if (WaitUntil([] { return qobject_cast<QDialog*>(QApplication::activeModalWidget()) != nullptr &&
-                                  QApplication::activeWindow() == QApplication::activeModalWidget(); }))
+        if (WaitUntil([] { return RunningDialog() != nullptr &&
+                                  QApplication::activeWindow() == RunningDialog(); }))
             XPressKey(VK_RETURN);
     });
     answer = MessageBox("The port COM1 cannot be opened.", "Box", MB_OK | MB_ICONERROR, &w.main);
@@ -371,3 +393,316 @@ TEST_F(RealXLoops, AfterAMessageBoxTheControlThatHadTheKeyboardHasItAgain)
     EXPECT_EQ(w.second->Text(), "q");
 }
 
+
+// ---- among other programs ----
+
+namespace {
+
+// Where the stand-in for another program stands: beside the main window.
+constexpr int OtherLeft = 600;
+constexpr int OtherTop = 100;
+
+// The main window, shown as the program starts, has the keyboard at its
+// list.
+void ChooseTheList(EditorWindow& w)
+{
+    ASSERT_TRUE(WaitUntil([&] { return w.Ready(); })) << "the main window never had the keyboard";
+}
+
+// Processes the program's events until the given time has passed: for the
+// window layer's own steps a moment later (its second activation request)
+// to have had their chance, before the test checks that they took nothing.
+bool LetTimePass(int ms)
+{
+    bool passed = false;
+    QTimer::singleShot(ms, [&] { passed = true; });
+    return WaitUntil([&] { return passed; });
+}
+
+} // namespace
+
+// A click on another program while a pop-up is open reaches that program,
+// which takes the keyboard; the pop-up hands on what it holds and closes,
+// and the keys typed next are the other program's.
+TEST_F(RealX, AClickOnAnotherProgramReachesItAndThePopupHandsOnWhatItHolds)
+{
+    XOtherProgram other(OtherLeft, OtherTop, 300, 200, "Another program");
+    EditorWindow w;
+    ChooseTheList(w);
+    XTypeText("+zq");
+    ASSERT_TRUE(WaitUntil([&] { return w.field != nullptr && w.PopupOpen() && w.field->Text() == "zq"; }));
+    XMovePointer(other.CenterX(), other.CenterY());
+    XClick();
+    ASSERT_TRUE(WaitUntil([&] { return other.Presses() == 1 && other.HasFocus() && !w.PopupOpen(); }))
+        << "presses " << other.Presses() << ", focus " << other.HasFocus() << ", pop-up " << w.PopupOpen();
+    XTypeText("typed");
+    ASSERT_TRUE(WaitUntil([&] { return other.Typed() == "typed"; })) << other.Typed();
+    EXPECT_EQ(w.seen, (std::vector<std::string>{"<zq>"})) << Seen(w.seen);
+    EXPECT_EQ(w.list->Text(), "");
+    EXPECT_FALSE(w.PopupOpen());
+}
+
+// A press on the program's own window beside an open pop-up does what it
+// does with no pop-up open, every time, with what the pop-up held handed on
+// first: a button is clicked, a menu of the menu bar opens, and (where a
+// window manager frames the window) a drag of the title bar moves the
+// window.
+TEST_F(RealX, APressBesideAPopupActsOnceWithWhatThePopupHeldHandedOn)
+{
+    constexpr int Tries = 3;
+    const struct Case {
+        const char* what;
+        bool needsManager;
+        std::function<void(EditorWindow&)> press;
+        std::function<bool(EditorWindow&)> done;
+        std::vector<std::string> seen;
+    } cases[] = {
+        {"the button", false,
+         [](EditorWindow& w) {
+             const Point at = w.button->ClientToScreen({40, 12});
+             XMovePointer(at.x, at.y);
+             XClick();
+         },
+         [](EditorWindow& w) { return w.seen.size() == 2 && w.button->Focused(); }, {"<ab>", "button"}},
+        {"a menu of the menu bar", false,
+         [](EditorWindow& w) {
+             QMenuBar* bar = w.bar->Bar();
+             const QPoint at = bar->mapToGlobal(bar->actionGeometry(bar->actions().front()).center());
+             XMovePointer(at.x(), at.y());
+             XClick();
+         },
+         [](EditorWindow&) {
+             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+             return menu != nullptr && menu->title() == "&File";
+         },
+         {"<ab>"}},
+        {"the title bar, dragged", true,
+         [](EditorWindow& w) {
+             // Halfway between the frame's top and the client area's.
+             const int x = w.main.Left() + 60;
+             const int y = (w.main.Top() + w.main.Widget()->geometry().y()) / 2;
+             XMovePointer(x, y);
+             XMouseButton(mbLeft, true);
+             // At a person's pace: the window manager follows the pointer
+             // as it comes.
+             for (int step = 1; step <= 4; ++step) {
+                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                 XMovePointer(x + 10 * step, y + 5 * step);
+             }
+             std::this_thread::sleep_for(std::chrono::milliseconds(20));
+             XMouseButton(mbLeft, false);
+         },
+         [](EditorWindow& w) { return w.main.Left() >= 130 && !w.PopupOpen(); }, {"<ab>"}},
+    };
+    for (const Case& c : cases) {
+        if (c.needsManager && !WindowManagerRuns()) continue;
+        for (int i = 0; i < Tries; ++i) {
+            SCOPED_TRACE(std::string(c.what) + ", try " + std::to_string(i + 1));
+            EditorWindow w;
+            ChooseTheList(w);
+            const int left = w.main.Left();
+            XTypeText("+ab");
+            ASSERT_TRUE(WaitUntil([&] { return w.field != nullptr && w.PopupOpen() && w.field->Text() == "ab"; }));
+            c.press(w);
+            ASSERT_TRUE(WaitUntil([&] { return c.done(w); })) << Seen(w.seen) << "pop-up " << w.PopupOpen() << "left " << w.main.Left();
+            EXPECT_EQ(w.seen, c.seen) << Seen(w.seen);
+            if (c.needsManager) {
+                EXPECT_GT(w.main.Left(), left);
+            }
+            if (qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr) {
+                XPressKey(VK_ESCAPE);
+                ASSERT_TRUE(WaitUntil([] { return QApplication::activePopupWidget() == nullptr; }));
+            }
+        }
+    }
+}
+
+// A pop-up holds neither the keyboard nor the pointer of the window
+// system, also once a menu over it has closed (the toolkit takes both again
+// for the pop-up then): another client may grab either, and the pop-up
+// still has the keys typed at the program.
+TEST_F(RealX, APopupHoldsNoGrabNorAfterAMenuOverItCloses)
+{
+    EditorWindow w;
+    ChooseTheList(w);
+    XTypeText("+ab");
+    ASSERT_TRUE(WaitUntil([&] { return w.field != nullptr && w.PopupOpen() && w.field->Text() == "ab"; }));
+    EXPECT_TRUE(XKeyboardGrabbable());
+    EXPECT_TRUE(XPointerGrabbable());
+
+    auto* menu = new PopupMenu(w.popup); // goes with the pop-up
+    menu->Items().Add("&Copy");
+    const Point at = w.field->ClientToScreen({10, 10});
+    menu->Popup(at.x, at.y);
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::activePopupWidget() == menu->Menu(); }));
+    XPressKey(VK_ESCAPE);
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::activePopupWidget() == w.popup->Widget(); }));
+    // (Given up once the program is back in its message loop.)
+    EXPECT_TRUE(WaitUntil([] { return XKeyboardGrabbable() && XPointerGrabbable(); }));
+
+    XTypeText("c\r");
+    ASSERT_TRUE(WaitUntil([&] { return !w.seen.empty(); }));
+    EXPECT_EQ(w.seen, (std::vector<std::string>{"<abc>"}));
+}
+
+// Pop-ups that open and close over the main window, and another client
+// that takes the keyboard for a moment, leave the main window active all
+// along: the focus changes of a grab are no activations.
+TEST_F(RealX, TheWindowBeneathPopupsStaysActiveAllAlong)
+{
+    EditorWindow w;
+    ChooseTheList(w);
+    int deactivations = 0;
+    w.main.OnDeactivate = [&] { ++deactivations; };
+    XTypeText("+ab\r+cd\r+ef");
+    ASSERT_TRUE(WaitUntil([&] { return w.seen.size() == 2 && w.field->Text() == "ef"; })) << Seen(w.seen);
+    EXPECT_TRUE(XKeyboardGrabbable());
+    XTypeText("\r");
+    ASSERT_TRUE(WaitUntil([&] { return w.seen.size() == 3 && !w.PopupOpen(); }));
+    ASSERT_TRUE(LetTimePass(600));
+    EXPECT_EQ(deactivations, 0);
+    EXPECT_TRUE(w.main.Widget()->isActiveWindow());
+}
+
+// A menu of the toolkit's over a pop-up (the only pop-ups of the program
+// that stack: a pop-up editor's own row menu): a press outside both closes
+// the menu alone, as a press outside a menu does, and the pop-up keeps what
+// it holds; the next press closes the pop-up, which hands on what it holds,
+// and goes on to where it was made.
+TEST_F(RealX, APressOutsideAMenuOverAPopupClosesTheMenuAlone)
+{
+    EditorWindow w;
+    ChooseTheList(w);
+    XTypeText("+ab");
+    ASSERT_TRUE(WaitUntil([&] { return w.field != nullptr && w.PopupOpen() && w.field->Text() == "ab"; }));
+    auto* menu = new PopupMenu(w.popup); // goes with the pop-up
+    menu->Items().Add("&Copy");
+    const Point over = w.field->ClientToScreen({10, 10});
+    menu->Popup(over.x, over.y);
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::activePopupWidget() == menu->Menu(); }));
+
+    const Point at = w.button->ClientToScreen({40, 12});
+    XMovePointer(at.x, at.y);
+    XClick();
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::activePopupWidget() == w.popup->Widget(); }));
+    EXPECT_TRUE(w.seen.empty()) << Seen(w.seen);
+    EXPECT_EQ(w.field->Text(), "ab");
+
+    XClick();
+    ASSERT_TRUE(WaitUntil([&] { return w.seen.size() == 2; })) << Seen(w.seen);
+    EXPECT_EQ(w.seen, (std::vector<std::string>{"<ab>", "button"}));
+    EXPECT_FALSE(w.PopupOpen());
+}
+
+// While the user works in another program, the program activates none of
+// its windows of its own accord: not the main window given the focus again
+// (as at the end of a read from the radio), not a window it shows, not a
+// message box that comes up. The keys typed meanwhile are the other
+// program's.
+TEST_F(RealXLoops, NothingIsTakenFromTheProgramTheUserWentTo)
+{
+    XOtherProgram other(OtherLeft, OtherTop, 300, 200, "Another program");
+    EditorWindow w;
+    ChooseTheList(w);
+    w.main.SetEnabled(false);
+    other.Activate();
+    ASSERT_TRUE(WaitUntil([&] { return other.HasFocus() && QApplication::activeWindow() == nullptr; }));
+
+    w.main.SetEnabled(true);
+    w.main.SetFocus();
+    Form shown(&w.main);
+    shown.SetBounds(150, 400, 200, 100);
+    shown.Show();
+    // A message box comes up, and waits; the other program keeps the
+    // keyboard meanwhile.
+    bool keptWhileAsked = false;
+    bool asked = false;
+    QTimer::singleShot(700, [&] {
+        asked = RunningDialog() != nullptr;
+        keptWhileAsked = other.HasFocus() && QApplication::activeWindow() == nullptr;
+        if (QDialog* box = RunningDialog()) box->reject();
+    });
+    MessageBox("The radio is written.", "Editors", MB_OK | MB_ICONINFORMATION, &w.main);
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(keptWhileAsked);
+    ASSERT_TRUE(LetTimePass(300));
+    EXPECT_TRUE(other.HasFocus());
+    EXPECT_EQ(QApplication::activeWindow(), nullptr);
+    XTypeText("k");
+    ASSERT_TRUE(WaitUntil([&] { return other.Typed() == "k"; })) << other.Typed();
+    EXPECT_EQ(w.list->Text(), "");
+}
+
+// A modal form ended with Esc hands the keyboard back to the window beneath;
+// once the user has gone to another program a moment later, the program's
+// second try at it (should the first not have come through) takes nothing
+// from that program.
+TEST_F(RealXLoops, TheActivationOfTheWindowBeneathTakesNothingFromAProgramChosenRightAfter)
+{
+    XOtherProgram other(OtherLeft, OtherTop, 300, 200, "Another program");
+    for (const int delayMs : {0, 30, 100}) {
+        SCOPED_TRACE("the other program chosen " + std::to_string(delayMs) + " ms after the Esc");
+        EditorWindow w;
+        ChooseTheList(w);
+        ModalDialog d;
+        QTimer::singleShot(0, d.form->Widget(), [&] {
+            if (!WaitUntil([&] { return d.form->Widget()->isActiveWindow() && XHasFocus(*d.form); })) {
+                d.cancel->Click();
+                return;
+            }
+            XPressKey(VK_ESCAPE);
+        });
+        QTimer::singleShot(15000, d.form->Widget(), [&] { d.cancel->Click(); });
+        EXPECT_EQ(d.form->ShowModal(), mrCancel);
+        // The form has ended, and the window beneath has been asked to take
+        // the keyboard: the user chooses the other program then.
+        QTimer::singleShot(delayMs, [&] { other.Activate(); });
+        ASSERT_TRUE(WaitUntil([&] { return other.HasFocus(); }));
+        ASSERT_TRUE(LetTimePass(700));
+        EXPECT_TRUE(other.HasFocus());
+        const std::string before = other.Typed();
+        XTypeText("k");
+        ASSERT_TRUE(WaitUntil([&] { return other.Typed() == before + "k"; })) << other.Typed();
+        EXPECT_EQ(w.list->Text(), "");
+    }
+}
+
+// The keys typed as one of the toolkit's dialogs comes up reach it, in the
+// order they were typed, however fast they come: a file name typed right
+// behind the menu keys of Save As, the answer to a question, Enter in the
+// print dialog.
+TEST_F(RealXLoops, KeysTypedAsAToolkitDialogComesUpReachIt)
+{
+    const struct {
+        const char* what;
+        XStrokes strokes;
+        std::string seen;
+    } cases[] = {
+        {"Save As", XStrokes().Key('F', ssAlt).Text("ak7m\r"), "saved k7m.icf"},
+        {"a question", XStrokes().Key('F', ssAlt).Text("ky"), "yes"},
+        {"the print dialog", XStrokes().Key('F', ssAlt).Text("p\r"), "print"},
+    };
+    for (const auto& c : cases) {
+        for (const Pace& pace : {Paces[0], Paces[4]}) {
+            SCOPED_TRACE(std::string(c.what) + ", " + pace.name);
+            EditorWindow w;
+            ChooseTheList(w);
+            // Should the keys not answer it, the dialog is cancelled after a
+            // while (its message loop runs inside the wait below).
+            QTimer guard;
+            guard.setSingleShot(true);
+            QObject::connect(&guard, &QTimer::timeout, [&w] {
+                w.seen.push_back("(no answer)");
+                if (QDialog* dialog = RunningDialog()) dialog->reject();
+            });
+            guard.start(15000);
+            XTypist typist;
+            realx::Send(typist, c.strokes, pace);
+            ASSERT_TRUE(WaitUntil([&] { return typist.Done() && !w.seen.empty(); })) << "nothing was chosen";
+            typist.Join();
+            EXPECT_EQ(w.seen, (std::vector<std::string>{c.seen})) << Seen(w.seen);
+            EXPECT_EQ(w.list->Text(), "");
+            EXPECT_EQ(RunningDialog(), nullptr);
+        }
+    }
+}

@@ -2,7 +2,10 @@
 // once or by a typist at a steady pace while the program runs, reaches the
 // edit that has the focus exactly; editing keys with modifiers act as they
 // do for a person; a click lands on the control under the pointer. On Xvfb
-// alone and under a window manager alike (with-x.sh).
+// alone and under a window manager alike (with-x.sh). The stand-in for
+// another program on the screen takes the focus on a click or when the user
+// switches to it, and gets the keys typed then; a grab of another client is
+// seen.
 #include "platform/ui/Form.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/StdControls.h"
@@ -15,12 +18,17 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+
+// The X headers come last: their macros would clash with names above.
+#include <X11/Xlib.h>
 
 using namespace plat;
 using realx::Pace;
 using realx::Paces;
 using realx::RealX;
+using realx::RealXLoops;
 
 namespace {
 
@@ -141,4 +149,59 @@ TEST_F(RealX, KeysFollowTheFocusAClickMoves)
     TypeAndWait(XStrokes().Text("after the click"), Paces[0]);
     EXPECT_EQ(f.second->Text(), "after the click");
     EXPECT_EQ(f.first->Text(), "");
+}
+
+// The stand-ins of other clients, without a window of the program.
+using XTestDrivers = RealXLoops;
+
+TEST_F(XTestDrivers, AnotherProgramTakesTheFocusOnAClickOrWhenActivatedAndGetsTheKeysTypedThen)
+{
+    XOtherProgram first(40, 80, 320, 200, "Another program");
+    XOtherProgram second(440, 80, 320, 200, "A third program");
+    first.Activate();
+    ASSERT_TRUE(WaitUntil([&] { return first.HasFocus(); })) << "the first never got the focus";
+
+    XMovePointer(second.CenterX(), second.CenterY());
+    XClick();
+    ASSERT_TRUE(WaitUntil([&] { return second.Presses() == 1 && second.HasFocus(); }))
+        << second.Presses() << " presses";
+    XTypeText("Typed here, 42!");
+    ASSERT_TRUE(WaitUntil([&] { return second.Typed() == "Typed here, 42!"; })) << second.Typed();
+
+    first.Activate();
+    ASSERT_TRUE(WaitUntil([&] { return first.HasFocus(); })) << "the first never got the focus back";
+    XTypeText("x\t?");
+    ASSERT_TRUE(WaitUntil([&] { return first.Typed() == "x?"; })) << first.Typed();
+    EXPECT_EQ(first.Presses(), 0);
+    EXPECT_EQ(second.Typed(), "Typed here, 42!");
+}
+
+TEST_F(XTestDrivers, AGrabThatAnotherClientHoldsIsSeen)
+{
+    const std::unique_ptr<Display, int (*)(Display*)> holder(XOpenDisplay(nullptr), XCloseDisplay);
+    ASSERT_TRUE(holder);
+    Display* const d = holder.get();
+    const Window root = DefaultRootWindow(d);
+    struct Case {
+        const char* name;
+        bool keyboard;
+    };
+    for (const Case& c : {Case{"keyboard", true}, Case{"pointer", false}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(XKeyboardGrabbable());
+        EXPECT_TRUE(XPointerGrabbable());
+        const int grab = c.keyboard
+                             ? XGrabKeyboard(d, root, False, GrabModeAsync, GrabModeAsync, CurrentTime)
+                             : XGrabPointer(d, root, False, 0, GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+        ASSERT_EQ(grab, GrabSuccess);
+        EXPECT_EQ(XKeyboardGrabbable(), !c.keyboard);
+        EXPECT_EQ(XPointerGrabbable(), c.keyboard);
+        if (c.keyboard)
+            XUngrabKeyboard(d, CurrentTime);
+        else
+            XUngrabPointer(d, CurrentTime);
+        XSync(d, False);
+    }
+    EXPECT_TRUE(XKeyboardGrabbable());
+    EXPECT_TRUE(XPointerGrabbable());
 }

@@ -6,6 +6,7 @@
 #include "platform/ui/Keys.h"
 #include "platform/ui/QtAccess.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEvent>
@@ -15,17 +16,28 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 #include <stdexcept>
 #include <utility>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
 // The X headers come last: their macros (KeyPress, KeyRelease, None, ...)
 // would clash with the names of Qt's headers.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+constexpr int XKeyPressEvent = KeyPress;
 #undef KeyPress
 #undef KeyRelease
 
@@ -316,6 +328,314 @@ bool XHasFocus(const Control& control)
     int revert = 0;
     XGetInputFocus(display, &focus, &revert);
     return focus == static_cast<Window>(control.Widget()->window()->winId());
+}
+
+std::vector<std::string> XStrayWindows()
+{
+    std::vector<Window> shown;
+    for (const QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->internalWinId() != 0) shown.push_back(static_cast<Window>(top->internalWinId()));
+    Display* display = MainConnectionOrThrow();
+    const Window root = DefaultRootWindow(display);
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+    const auto pid = static_cast<unsigned long>(getpid());
+    std::vector<std::string> strays;
+    // No window comes or goes while the tree is read.
+    XGrabServer(display);
+    std::vector<Window> pending{root};
+    while (!pending.empty()) {
+        const Window window = pending.back();
+        pending.pop_back();
+        Window rootOfTree = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(display, window, &rootOfTree, &parent, &children, &count) != 0 && children != nullptr) {
+            pending.insert(pending.end(), children, children + count);
+            XFree(children);
+        }
+        XWindowAttributes attributes;
+        if (window == root || XGetWindowAttributes(display, window, &attributes) == 0 ||
+            attributes.map_state != IsViewable)
+            continue;
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        const bool ours = XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
+                                             &items, &after, &data) == Success &&
+                          type == XA_CARDINAL && format == 32 && items == 1 &&
+                          *reinterpret_cast<const unsigned long*>(data) == pid; // 32-bit items come as longs
+        if (data != nullptr) XFree(data);
+        if (ours && std::find(shown.begin(), shown.end(), window) == shown.end())
+            strays.push_back(Hex(window) + " " + std::to_string(attributes.width) + "x" +
+                             std::to_string(attributes.height));
+    }
+    XUngrabServer(display);
+    XSync(display, False);
+    return strays;
+}
+
+// ---- other clients ----
+
+namespace {
+
+using Connection = std::unique_ptr<Display, int (*)(Display*)>;
+
+Connection OpenOrThrow()
+{
+    Connection display(XOpenDisplay(nullptr), XCloseDisplay);
+    if (!display) throw std::runtime_error(NoServer);
+    return display;
+}
+
+bool ManagerRuns(Display* display)
+{
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool runs = false;
+    if (XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type, &format, &count,
+                           &after, &data) == Success &&
+        type == XA_WINDOW && format == 32 && count == 1)
+        runs = *reinterpret_cast<const unsigned long*>(data) != 0; // 32-bit items come as longs
+    if (data != nullptr) XFree(data);
+    return runs;
+}
+
+} // namespace
+
+bool WindowManagerRuns() { return ManagerRuns(MainConnectionOrThrow()); }
+
+bool XKeyboardGrabbable()
+{
+    const Connection display = OpenOrThrow();
+    if (XGrabKeyboard(display.get(), DefaultRootWindow(display.get()), False, GrabModeAsync, GrabModeAsync,
+                      CurrentTime) != GrabSuccess)
+        return false;
+    XUngrabKeyboard(display.get(), CurrentTime);
+    XSync(display.get(), False);
+    return true;
+}
+
+bool XPointerGrabbable()
+{
+    const Connection display = OpenOrThrow();
+    if (XGrabPointer(display.get(), DefaultRootWindow(display.get()), False, 0, GrabModeAsync, GrabModeAsync, None,
+                     None, CurrentTime) != GrabSuccess)
+        return false;
+    XUngrabPointer(display.get(), CurrentTime);
+    XSync(display.get(), False);
+    return true;
+}
+
+// What the serving thread and the test's thread share, and the test's own
+// connection.
+struct XOtherProgram::State {
+    mutable std::mutex mutex;
+    std::condition_variable changed;
+    // Set by the serving thread.
+    Window window = None;
+    bool mapped = false;
+    bool visible = false;
+    bool ended = false;
+    std::string error;
+    int presses = 0;
+    std::string typed;
+
+    // The test's connection.
+    Display* asking = nullptr;
+    // The serving thread ends when the write end is closed.
+    int wake[2] = {-1, -1};
+    std::thread thread;
+
+    void Serve(int x, int y, int width, int height, const std::string& title);
+    void Handle(Display* display, const XEvent& event);
+    void Stop();
+};
+
+void XOtherProgram::State::Serve(int x, int y, int width, int height, const std::string& title)
+{
+    Display* const display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        const std::lock_guard lock(mutex);
+        error = NoServer;
+        ended = true;
+        changed.notify_all();
+        return;
+    }
+    const int screen = DefaultScreen(display);
+    const Window own = XCreateSimpleWindow(display, RootWindow(display, screen), x, y, static_cast<unsigned>(width),
+                                           static_cast<unsigned>(height), 0, BlackPixel(display, screen),
+                                           WhitePixel(display, screen));
+    XStoreName(display, own, title.c_str());
+    // The place and size are the user's: a window manager keeps them.
+    XSizeHints* size = XAllocSizeHints();
+    size->flags = USPosition | USSize;
+    size->x = x;
+    size->y = y;
+    size->width = width;
+    size->height = height;
+    XSetWMNormalHints(display, own, size);
+    XFree(size);
+    XWMHints* hints = XAllocWMHints();
+    hints->flags = InputHint | StateHint;
+    hints->input = True;
+    hints->initial_state = NormalState;
+    XSetWMHints(display, own, hints);
+    XFree(hints);
+    // Visibility tells when it can be seen: a window manager maps the
+    // window inside its frame, the frame perhaps after it.
+    XSelectInput(display, own,
+                 ButtonPressMask | KeyPressMask | FocusChangeMask | StructureNotifyMask | VisibilityChangeMask);
+    {
+        const std::lock_guard lock(mutex);
+        window = own;
+    }
+    XMapWindow(display, own);
+
+    // Serves the events until the wake pipe closes (or the connection does).
+    for (;;) {
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            Handle(display, event);
+        }
+        pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {wake[0], POLLIN, 0}};
+        if (poll(fds, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        if (fds[1].revents != 0 || (fds[0].revents & (POLLERR | POLLHUP)) != 0) break;
+    }
+    XDestroyWindow(display, own);
+    XCloseDisplay(display);
+    const std::lock_guard lock(mutex);
+    ended = true;
+    changed.notify_all();
+}
+
+void XOtherProgram::State::Handle(Display* display, const XEvent& event)
+{
+    switch (event.type) {
+    case MapNotify:
+    case UnmapNotify:
+    case VisibilityNotify: {
+        const std::lock_guard lock(mutex);
+        if (event.type == MapNotify) mapped = true;
+        if (event.type == UnmapNotify) mapped = visible = false;
+        // It is viewable when told of its visibility (it cannot be before
+        // it is mapped).
+        if (event.type == VisibilityNotify) visible = true;
+        changed.notify_all();
+        break;
+    }
+    case ButtonPress: {
+        {
+            const std::lock_guard lock(mutex);
+            ++presses;
+        }
+        XSetInputFocus(display, event.xbutton.window, RevertToParent, event.xbutton.time);
+        break;
+    }
+    case XKeyPressEvent: {
+        XKeyEvent key = event.xkey;
+        char text[16];
+        KeySym sym = NoSymbol;
+        const int length = XLookupString(&key, text, sizeof text, &sym, nullptr);
+        const std::lock_guard lock(mutex);
+        for (int i = 0; i < length; ++i)
+            if (text[i] >= ' ' && text[i] <= '~') typed += text[i];
+        break;
+    }
+    default: break;
+    }
+}
+
+void XOtherProgram::State::Stop()
+{
+    if (wake[1] >= 0) close(std::exchange(wake[1], -1));
+    if (thread.joinable()) thread.join();
+    if (wake[0] >= 0) close(std::exchange(wake[0], -1));
+    if (asking != nullptr) XCloseDisplay(std::exchange(asking, nullptr));
+}
+
+XOtherProgram::XOtherProgram(int x, int y, int width, int height, const std::string& title)
+    : m_state(std::make_unique<State>())
+{
+    if (width <= 0 || height <= 0) throw std::invalid_argument("XOtherProgram: an empty rectangle");
+    State& s = *m_state;
+    try {
+        s.asking = XOpenDisplay(nullptr);
+        if (s.asking == nullptr) throw std::runtime_error(NoServer);
+        if (pipe2(s.wake, O_CLOEXEC) != 0) throw std::runtime_error("XOtherProgram: no pipe");
+        s.thread = std::thread([&s, x, y, width, height, title] { s.Serve(x, y, width, height, title); });
+        Window window = None;
+        {
+            std::unique_lock lock(s.mutex);
+            // The time-out only keeps a fault from hanging the run.
+            const bool shown = s.changed.wait_for(lock, std::chrono::seconds(20),
+                                                  [&] { return (s.mapped && s.visible) || s.ended; });
+            if (!s.error.empty()) throw std::runtime_error("XOtherProgram: " + s.error);
+            if (!shown || s.ended) throw std::runtime_error("XOtherProgram: the window was never shown");
+            window = s.window;
+        }
+        XWindowAttributes attributes;
+        Window child = None;
+        if (XGetWindowAttributes(s.asking, window, &attributes) == 0 ||
+            !XTranslateCoordinates(s.asking, window, DefaultRootWindow(s.asking), attributes.width / 2,
+                                   attributes.height / 2, &m_centerX, &m_centerY, &child))
+            throw std::runtime_error("XOtherProgram: the window has no place on the screen");
+    } catch (...) {
+        s.Stop();
+        throw;
+    }
+}
+
+XOtherProgram::~XOtherProgram() { m_state->Stop(); }
+
+int XOtherProgram::Presses() const
+{
+    const std::lock_guard lock(m_state->mutex);
+    return m_state->presses;
+}
+
+std::string XOtherProgram::Typed() const
+{
+    const std::lock_guard lock(m_state->mutex);
+    return m_state->typed;
+}
+
+bool XOtherProgram::HasFocus() const
+{
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(m_state->asking, &focus, &revert);
+    return focus == m_state->window;
+}
+
+void XOtherProgram::Activate()
+{
+    Display* const display = m_state->asking;
+    const Window window = m_state->window;
+    if (ManagerRuns(display)) {
+        XEvent request{};
+        request.xclient.type = ClientMessage;
+        request.xclient.window = window;
+        request.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+        request.xclient.format = 32;
+        request.xclient.data.l[0] = 2; // from the user (a pager)
+        request.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+                   &request);
+        XRaiseWindow(display, window);
+    } else {
+        XRaiseWindow(display, window);
+        XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    }
+    XSync(display, False);
 }
 
 // ---- waiting ----

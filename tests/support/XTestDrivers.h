@@ -138,6 +138,85 @@ void XClick(MouseButton button = mbLeft);
 // before a window manager has settled the focus).
 bool XHasFocus(const Control& control);
 
+// The program's windows that the server shows (viewable: mapped, in mapped
+// windows) besides the windows of the top-level widgets the program has on
+// the screen, each as "0x<id> <width>x<height>": none while every window it
+// shows is one of its forms or dialogs. The program's windows are those
+// that carry its process number (_NET_WM_PID).
+std::vector<std::string> XStrayWindows();
+
+// Whether a window manager runs on the server: the root window's
+// _NET_SUPPORTING_WM_CHECK names its window. For tests that only make sense
+// under a manager (a drag on a title bar).
+bool WindowManagerRuns();
+
+// Whether another client could take the keyboard, or the pointer, now: a
+// grab of it on the root window by a connection of its own succeeds (and is
+// let go of at once), rather than finding it grabbed or frozen by another
+// client. A test proves with them that the program holds no grab. The
+// trial grab of the keyboard takes the focus away for a moment: the window
+// that has it sees it go and come back (focus events of a grab, which are
+// no change of the activation).
+bool XKeyboardGrabbable();
+bool XPointerGrabbable();
+
+// Another program's window beside the program under test: a plain top-level
+// window of a client of its own, served on a thread of its own as another
+// program serves its windows, however busy the program under test is.
+//   XOtherProgram other(600, 100, 300, 200, "Another program");
+//   XMovePointer(other.CenterX(), other.CenterY());
+//   XClick();
+//   ASSERT_TRUE(WaitUntil([&] { return other.Presses() == 1 && other.HasFocus(); }));
+// It behaves as such a program does for a person:
+// - a press of a mouse button on it is counted, and it takes the keyboard
+//   focus itself with the time of the press, as programs do where no window
+//   manager hands the focus on (under a manager both do; the result is one);
+// - the printable characters of the keys pressed while it has the focus are
+//   what it has typed; other keys leave no trace.
+// Presses and Typed may be asked on any thread; the rest belongs to the
+// thread that built it (the test's), which asks the server on a connection
+// of its own.
+class XOtherProgram {
+public:
+    // Shows the window with the title at the desktop rectangle (x, y, width,
+    // height), which it asks a window manager to keep (position and size
+    // given by the user), and returns once it is viewable: under a manager
+    // once the manager has framed and shown it. A manager may place its
+    // frame there, the window inside it: CenterX and CenterY tell where it
+    // ended up. Throws std::runtime_error when the server cannot be reached
+    // or the window is not shown within the time-out, std::invalid_argument
+    // for an empty rectangle.
+    XOtherProgram(int x, int y, int width, int height, const std::string& title);
+    // Ends the thread and takes the window and the connections away.
+    ~XOtherProgram();
+    XOtherProgram(const XOtherProgram&) = delete;
+    XOtherProgram& operator=(const XOtherProgram&) = delete;
+
+    // The presses of mouse buttons on the window so far.
+    int Presses() const;
+    // The printable characters (ASCII) of the keys it has received so far.
+    std::string Typed() const;
+    // Whether the server's keyboard focus is on the window: where the keys
+    // typed through the server go now.
+    bool HasFocus() const;
+    // The user switches to it, as a person does: where a window manager
+    // runs, through the manager (a request to activate it, from the user,
+    // and to raise it); where none runs, the window is raised and takes the
+    // focus. Returns once the server has the requests; the focus moves when
+    // the manager acts on them: wait for HasFocus.
+    void Activate();
+    // The centre of the window in desktop coordinates, as the server had it
+    // once the window was shown.
+    int CenterX() const { return m_centerX; }
+    int CenterY() const { return m_centerY; }
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+    int m_centerX = 0;
+    int m_centerY = 0;
+};
+
 // Processes the program's events until the condition holds or the time-out
 // passes, and returns the condition. Everything the drivers sent before
 // has reached the server first. An exception kept from a handler of the
