@@ -693,7 +693,9 @@ TEST_F(RealXLoops, KeysTypedAsAToolkitDialogComesUpReachIt)
             guard.setSingleShot(true);
             QObject::connect(&guard, &QTimer::timeout, [&w] {
                 w.seen.push_back("(no answer)");
-                if (QDialog* dialog = RunningDialog()) dialog->reject();
+                for (QWidget* top : QApplication::topLevelWidgets())
+                    if (auto* dialog = qobject_cast<QDialog*>(top); dialog != nullptr && dialog->isVisible())
+                        dialog->reject();
             });
             guard.start(15000);
             XTypist typist;
