@@ -268,6 +268,9 @@ public:
     void OnGridSelectCell(int col, int row, bool& canSelect);
     void OnGridSetFocus();
     void OnGridKillFocus();
+    // The main window's Edit menu mirrors this sheet's row menu while its
+    // grid has the focus: not for a sheet on a cell's pop-up.
+    bool MirroredInEditMenu() const;
     void OnGridTimedScroll(unsigned direction);
     // After a repaint pass: the tails of cells drawn in it that the pass
     // did not draw itself are repainted.

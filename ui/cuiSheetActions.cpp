@@ -431,13 +431,15 @@ void cuiSheet::UpdatePopupMenu(int col, int row, bool force)
     }
     m_lastPopupKey = key != nullptr ? std::optional<std::string>(*key) : std::nullopt;
     FreePopupCuiMenu();
-    g_EvMan->Send(ev::MenuDeleteSubItems, 0, CL_Menu_Edit_Top);
+    const bool mirrored = MirroredInEditMenu();
+    if (mirrored) g_EvMan->Send(ev::MenuDeleteSubItems, 0, CL_Menu_Edit_Top);
     if (key != nullptr) {
         m_popupCuiMenu = std::make_unique<cuiMenu>(m_grid, &m_popupMenu->Items(), m_texts, *key,
                                                    [this](plat::MenuItem& item) { OnPopupItemClick(item); });
         m_popupCuiMenu->Build();
-        g_EvMan->SendText(ev::MenuRebuildSubItems, reinterpret_cast<intptr_t>(m_popupCuiMenu.get()),
-                          CL_Menu_Edit_Top, *m_lastPopupKey);
+        if (mirrored)
+            g_EvMan->SendText(ev::MenuRebuildSubItems, reinterpret_cast<intptr_t>(m_popupCuiMenu.get()),
+                              CL_Menu_Edit_Top, *m_lastPopupKey);
     }
     g_EvMan->Send(ev::MenuRefresh, 0, 0);
 }
@@ -775,10 +777,21 @@ void cuiSheet::OnGridKillFocus()
 {
     FreePopupCuiMenu();
     if (g_EvMan != nullptr) {
-        g_EvMan->Send(ev::MenuDeleteSubItems, 0, CL_Menu_Edit_Top);
+        if (MirroredInEditMenu()) g_EvMan->Send(ev::MenuDeleteSubItems, 0, CL_Menu_Edit_Top);
         g_EvMan->Send(ev::MenuRefresh, 0, 0);
     }
     RedrawSelection();
+}
+
+bool cuiSheet::MirroredInEditMenu() const
+{
+    // A cell's pop-up (a pick list, the bit-field editor) leaves the Edit
+    // menu to the sheet it was opened from: the menu goes on showing the
+    // row menu of the cell being edited, whose commands close the pop-up
+    // first, and nothing has to be built back when the pop-up closes (the
+    // sheet beneath hears nothing as its grid has the focus again).
+    const plat::Form* window = m_grid->ParentForm();
+    return window == nullptr || window->GetBorderStyle() != plat::bsNone;
 }
 
 // ---- repainting ----
