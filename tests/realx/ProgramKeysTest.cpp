@@ -1,11 +1,16 @@
 // The cloning program on a real X server, keys typed through XTEST as a
 // person types them: names typed through the name editors of a list at a
 // typist's pace, then command keys; and the keyboard back at the sheet's
-// cursor once a window that kept the main window from the user has gone.
+// cursor once a window that kept the main window from the user has gone;
+// and the program among other programs: the pop-up editors of the channel
+// cells at a click beside them, on another program or on the main window,
+// and the end of a read from the radio while the user works elsewhere.
 #include "tests/app/AppFixture.h"
 
 #include "core/CellNames.h"
 #include "core/cmcCellCapsule.h"
+#include "model/EepromMap.h"
+#include "model/Packing.h"
 #include "model/TableAccess.h"
 #include "model/datCh.h"
 #include "model/indCloneMan.h"
@@ -16,21 +21,27 @@
 #include "platform/ui/Keys.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/QtAccess.h"
+#include "platform/ui/StdControls.h"
+#include "platform/ui/ToolBar.h"
 #include "platform/ui/TreeView.h"
 #include "tests/realx/RealX.h"
 #include "tests/sim/CloneRadio.h"
 #include "tests/support/UiDrivers.h"
 #include "tests/support/XTestDrivers.h"
+#include "ui/cuiFBitsR.h"
 #include "ui/cuiFText.h"
+#include "ui/cuiFlector.h"
 #include "ui/cuiGrid.h"
 #include "ui/cuiLanguage.h"
 #include "ui/cuiMenu.h"
 #include "ui/cuiSheet.h"
 #include "ui/cuiTree.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
@@ -41,6 +52,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace plat;
@@ -352,7 +364,7 @@ TEST_F(ProgramKeysAndBoxes, TheKeyboardComesBackToTheSheetsCursorOnceAMessageBox
     std::string boxText;
     QTimer answer;
     QObject::connect(&answer, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        auto* box = qobject_cast<QMessageBox*>(RunningDialog());
         if (box == nullptr || QApplication::activeWindow() != box) return;
         answer.stop();
         boxText = box->text().toStdString();
@@ -363,10 +375,397 @@ TEST_F(ProgramKeysAndBoxes, TheKeyboardComesBackToTheSheetsCursorOnceAMessageBox
     ASSERT_TRUE(time.host.AdvanceUntil(
         [&] {
             ProcessMessages();
-            return !boxText.empty() && !main.CloneMan().IsBusy() && QApplication::activeModalWidget() == nullptr;
+            return !boxText.empty() && !main.CloneMan().IsBusy() && RunningDialog() == nullptr;
         },
         60000, 10))
         << "no message box was answered";
     EXPECT_NE(boxText.find("The port COM1 cannot be opened."), std::string::npos) << boxText;
     ExpectDownMovesTheCursor(main, *form, col, row);
+}
+
+// File > New on a modified document asks whether to save it first: while
+// the box asks and once it is answered (Esc: the document stays), every
+// window of the program that the server shows is one of its forms or
+// dialogs on the screen; no part of the main window (its menu bar, its
+// client area) has become a window of its own.
+TEST_F(ProgramKeysAndBoxes, EveryWindowTheProgramShowsIsOneOfItsFormsOrDialogs)
+{
+    globals = std::make_unique<ProgramGlobals>(apptest::ProgramDir());
+    form = std::make_unique<TForm1>();
+    form->SetClientSize(1000, 500);
+    Wait(60);
+    indMain& main = globals->Main();
+    ASSERT_TRUE(WaitUntil([&] { return form->Widget()->isActiveWindow() && XHasFocus(*form); }));
+    EXPECT_EQ(XStrayWindows(), std::vector<std::string>{});
+    main.MarkModified();
+
+    plat::MenuItem* fileNew = nullptr;
+    std::vector<plat::MenuItem*> items{main.Menu()->Root()};
+    while (fileNew == nullptr && !items.empty()) {
+        plat::MenuItem* item = items.back();
+        items.pop_back();
+        if (const cmcCellObj* c = cuiMenu::CellOf(item); c != nullptr && c->Label == CL_Menu_File_New) fileNew = item;
+        for (int i = 0; i < item->Count(); ++i) items.push_back(item->Items(i));
+    }
+    ASSERT_NE(fileNew, nullptr);
+
+    bool asked = false;
+    std::vector<std::string> whileAsked;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(RunningDialog());
+        if (box == nullptr || QApplication::activeWindow() != box) return;
+        answer.stop();
+        asked = true;
+        whileAsked = XStrayWindows();
+        XPressKey(VK_ESCAPE);
+    });
+    answer.start(5);
+    fileNew->Click();
+    ASSERT_TRUE(WaitUntil([&] { return asked && RunningDialog() == nullptr; })) << "the question was never answered";
+    EXPECT_EQ(whileAsked, std::vector<std::string>{});
+    EXPECT_TRUE(main.IsModified());
+    ASSERT_TRUE(WaitUntil([&] { return form->Widget()->isActiveWindow(); }));
+    EXPECT_EQ(XStrayWindows(), std::vector<std::string>{});
+}
+
+// ---- among other programs ----
+
+namespace {
+
+// Where the stand-in for another program stands: below the main window as
+// the program places it on the test servers' screen, clear of it and of the
+// pop-ups that open under the cells near the top of a sheet.
+constexpr int OtherLeft = 600;
+constexpr int OtherTop = 760;
+constexpr int OtherWidth = 300;
+constexpr int OtherHeight = 200;
+
+// Processes the program's events until the given time has passed: for the
+// program's own steps a moment later (the window layer's second activation
+// request) to have had their chance, before a test checks that they did
+// nothing.
+bool LetTimePass(int ms)
+{
+    bool passed = false;
+    QTimer::singleShot(ms, [&] { passed = true; });
+    return WaitUntil([&] { return passed; });
+}
+
+// Whether the point of the desktop lies on the window (its frame included).
+bool Covers(const plat::Control& window, int x, int y)
+{
+    return window.Widget()->frameGeometry().contains(QPoint(x, y));
+}
+
+void ClickThroughTheServer(QPoint at)
+{
+    XMovePointer(at.x(), at.y());
+    XClick();
+}
+
+// An open editor's window and what it holds; no window while none is open.
+using EditorState = std::pair<plat::Form*, std::string>;
+
+// A pop-up editor of a channel cell, as a person opens it on the cell under
+// the sheet's cursor and edits in it.
+struct ChannelEditor {
+    const char* what;
+    int label;
+    XStrokes open; // typed on the cell
+    XStrokes edit; // typed next, into the editor
+    std::function<EditorState()> state;
+    // What the cell shows once the editor has gone at a press beside it.
+    std::string shown;
+};
+
+const ChannelEditor NameEditor{"the name editor", CL_Mch_Text, XStrokes().Text("z"), XStrokes().Text("q"),
+                               [] {
+                                   cuiFText* e = cuiFText::Newest();
+                                   return e != nullptr ? EditorState{e->Window(), e->TextField()->Text()}
+                                                       : EditorState{};
+                               },
+                               "zq"};
+// Space toggles the list under the editor's cursor, the first.
+const ChannelEditor BitFieldEditor{"the scan lists' bit-field editor", CL_Mch_Scan, XStrokes().Key(VK_RETURN),
+                                   XStrokes().Key(VK_SPACE),
+                                   [] {
+                                       cuiFBitsR* e = cuiFBitsR::Newest();
+                                       if (e == nullptr) return EditorState{};
+                                       return EditorState{e->Window(), "mask " + std::to_string(e->Mask())};
+                                   },
+                                   "1________________"};
+// Down moves the list's cursor to the next power; only a pick (Enter, a
+// click in the list) takes a choice, so the channel keeps its power.
+const ChannelEditor PickList{"the power's pick list", CL_Mch_RfPo, XStrokes().Key(VK_RETURN), XStrokes().Key(VK_DOWN),
+                             [] {
+                                 cuiFlector* e = cuiFlector::Newest();
+                                 if (e == nullptr) return EditorState{};
+                                 return EditorState{e->Window(), "row " + std::to_string(e->Sheet()->Grid()->Row())};
+                             },
+                             "Low 1"};
+const ChannelEditor* const ChannelEditors[] = {&NameEditor, &BitFieldEditor, &PickList};
+
+bool NoEditorOpen()
+{
+    return cuiFText::Newest() == nullptr && cuiFBitsR::Newest() == nullptr && cuiFlector::Newest() == nullptr;
+}
+
+} // namespace
+
+class ProgramKeysAmongOtherPrograms : public ProgramKeys {
+protected:
+    // Bank 1's page with two channels typed into its row marked New, the
+    // sheet's cursor on the cell with the label of channel 1-2 (the second)
+    // and the main window with the keyboard.
+    void OnChannel12(int label, int& col, int& row)
+    {
+        OpenNode(Main().Tree()->View()->Item(3));
+        for (const char* frequency : {"146.05", "146.1"}) {
+            ASSERT_TRUE(FindCell(CL_Mch_FreqR, BankChannelCount(0), col, row)) << "the row marked New";
+            TypeInto(col, row, frequency);
+        }
+        ASSERT_EQ(BankChannelCount(0), 2);
+        ASSERT_TRUE(FindCell(label, 1, col, row));
+        ClickCell(col, row);
+        ASSERT_TRUE(WaitUntil([&] { return Ready(); })) << "the main window never had the keyboard";
+    }
+    // Opens the editor on the cell under the cursor and edits in it, the
+    // keys typed through the server.
+    void OpenAndEdit(const ChannelEditor& e)
+    {
+        XType(e.open);
+        ASSERT_TRUE(WaitUntil([&] { return e.state().first != nullptr && !e.state().second.empty(); }))
+            << "the editor did not open";
+        const std::string opened = e.state().second;
+        XType(e.edit);
+        ASSERT_TRUE(WaitUntil([&] { return e.state().first != nullptr && e.state().second != opened; }))
+            << "the editor still holds " << opened;
+    }
+    // Where "Edit" stands on the main window's menu bar, on the desktop.
+    QPoint EditOnTheMenuBar()
+    {
+        QMenuBar* bar = Form().Menu()->Bar();
+        const QString title = QString::fromStdString(MenuItem(CL_Menu_Edit_Top)->Caption());
+        for (QAction* action : bar->actions())
+            if (action->text() == title) return bar->mapToGlobal(bar->actionGeometry(action).center());
+        ADD_FAILURE() << "no Edit menu on the menu bar";
+        return {};
+    }
+    bool EditMenuOpen()
+    {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        return menu != nullptr && menu->title().toStdString() == MenuItem(CL_Menu_Edit_Top)->Caption();
+    }
+    // The captions of the Edit menu's items: the commands of the cell
+    // under the sheet's cursor.
+    std::vector<std::string> EditItems()
+    {
+        std::vector<std::string> items;
+        plat::MenuItem* edit = MenuItem(CL_Menu_Edit_Top);
+        for (int i = 0; i < edit->Count(); ++i) items.push_back(edit->Items(i)->Caption());
+        return items;
+    }
+    // The menu open, if any, and the Edit menu's items.
+    std::string Menus()
+    {
+        std::string menus = "the menu open: ";
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+            menus += "'" + menu->title().toStdString() + "' with " + std::to_string(menu->actions().size()) + " items";
+        else menus += "none";
+        return menus + "; the Edit menu's items: " + Joined(EditItems());
+    }
+    // The first line of what the cell shows (a bit-field cell shows a
+    // second one).
+    std::string Shown(int col, int row)
+    {
+        const std::string text = CellText(col, row);
+        return text.substr(0, text.find('\n'));
+    }
+};
+
+// A click on another program while an editor of a channel cell is open
+// reaches that program, which takes the keyboard; the editor hands on what
+// it holds (a pick list, which takes a choice only when one is picked,
+// nothing) and closes; the keys typed next are the other program's, and
+// nothing of them lands in the document.
+TEST_F(ProgramKeysAmongOtherPrograms, AClickOnAnotherProgramReachesItAndTheEditorHandsOnWhatItHolds)
+{
+    for (const ChannelEditor* e : ChannelEditors) {
+        SCOPED_TRACE(e->what);
+        XOtherProgram other(OtherLeft, OtherTop, OtherWidth, OtherHeight, "Another program");
+        Restart();
+        int col = 0, row = 0;
+        ASSERT_NO_FATAL_FAILURE(OnChannel12(e->label, col, row));
+        ASSERT_NO_FATAL_FAILURE(OpenAndEdit(*e));
+        const auto [editor, held] = e->state();
+        ASSERT_FALSE(Covers(Form(), other.CenterX(), other.CenterY()) ||
+                     Covers(*editor, other.CenterX(), other.CenterY()))
+            << "the other program lies under the program's windows";
+
+        XMovePointer(other.CenterX(), other.CenterY());
+        XClick();
+        ASSERT_TRUE(WaitUntil([&] { return other.Presses() >= 1 && other.HasFocus() && e->state().first == nullptr; }))
+            << "presses " << other.Presses() << ", focus " << other.HasFocus() << ", editor open "
+            << (e->state().first != nullptr);
+        EXPECT_EQ(other.Presses(), 1);
+        EXPECT_EQ(Shown(col, row), e->shown) << "the editor held " << held;
+
+        const cmcEeprom committed = Main().CurrentImage();
+        XTypeText("typed");
+        EXPECT_TRUE(WaitUntil([&] { return other.Typed() == "typed"; })) << other.Typed();
+        EXPECT_TRUE(NoEditorOpen());
+        EXPECT_TRUE(Main().CurrentImage().Equals(committed)) << "the keys changed the document";
+        EXPECT_EQ(Shown(col, row), e->shown);
+    }
+}
+
+// A press on the main window beside an open editor does what it does with
+// no editor open, once and every time, with what the editor held handed on
+// first: the tool bar's Save button saves the document with the name typed
+// in the name editor; Edit on the menu bar opens the Edit menu beside the
+// name editor, the bit-field editor and a pick list. The Edit menu then
+// holds the commands of the cell under the sheet's cursor again.
+TEST_F(ProgramKeysAmongOtherPrograms, APressOnTheMainWindowBesideAnEditorActsOnceWithWhatTheEditorHeldHandedOn)
+{
+    constexpr int Tries = 3;
+    std::string file;            // the try's answer to the save dialog
+    size_t fileDialogsBefore = 0; // shown before the try
+    const auto clickSave = [&] {
+        dialogs.AnswerFile(file);
+        plat::ToolButton* save = ToolButton(CL_Menu_File_Save);
+        ASSERT_NE(save, nullptr);
+        const Point at = save->ClientToScreen({save->Width() / 2, save->Height() / 2});
+        ClickThroughTheServer({at.x, at.y});
+    };
+    const auto clickEdit = [&] { ClickThroughTheServer(EditOnTheMenuBar()); };
+    const auto editMenuOpen = [&] { return EditMenuOpen(); };
+    const struct Case {
+        const char* what;
+        const ChannelEditor& editor;
+        std::function<void()> press;
+        std::function<bool()> done;
+        // Once done: what a second action would undo or do again is
+        // prepared (nothing, or the saved file taken away) ...
+        std::function<void()> prepare;
+        // ... and a moment later nothing has been done again.
+        std::function<bool()> doneOnce;
+    } cases[] = {
+        {"the tool bar's Save button", NameEditor, clickSave,
+         [&] { return !Main().IsModified() && std::filesystem::exists(file); },
+         // The document has its name now: a second save would write the
+         // file again without asking.
+         [&] { std::filesystem::remove(file); },
+         [&] { return !std::filesystem::exists(file) && dialogs.FileDialogs().size() == fileDialogsBefore + 1; }},
+        // A second press on Edit would close the menu.
+        {"Edit on the menu bar", NameEditor, clickEdit, editMenuOpen, [] {}, editMenuOpen},
+        {"Edit on the menu bar", BitFieldEditor, clickEdit, editMenuOpen, [] {}, editMenuOpen},
+        {"Edit on the menu bar", PickList, clickEdit, editMenuOpen, [] {}, editMenuOpen},
+    };
+    int run = 0;
+    for (const Case& c : cases) {
+        for (int i = 0; i < Tries; ++i) {
+            SCOPED_TRACE(std::string(c.what) + " beside " + c.editor.what + ", try " + std::to_string(i + 1));
+            Restart();
+            file = user.Documents() + "beside-" + std::to_string(run++) + ".icf";
+            fileDialogsBefore = dialogs.FileDialogs().size();
+            int col = 0, row = 0;
+            ASSERT_NO_FATAL_FAILURE(OnChannel12(c.editor.label, col, row));
+            const std::vector<std::string> commands = EditItems();
+            ASSERT_NO_FATAL_FAILURE(OpenAndEdit(c.editor));
+            const std::string held = c.editor.state().second;
+            c.press();
+            // (The save dialog is answered inside the wait.)
+            if (!WaitUntil([&] { return c.done() && NoEditorOpen(); })) {
+                ADD_FAILURE() << "the press did not act: editor open " << (c.editor.state().first != nullptr)
+                              << ", it held " << held << ", the cell shows " << Shown(col, row) << "; " << Menus();
+                if (QApplication::activePopupWidget() != nullptr) XPressKey(VK_ESCAPE);
+                break;
+            }
+            // Handed on before the press acted: a save before the name came
+            // would have left the document modified.
+            EXPECT_EQ(Shown(col, row), c.editor.shown) << "the editor held " << held;
+            c.prepare();
+            ASSERT_TRUE(LetTimePass(700));
+            EXPECT_TRUE(c.doneOnce()) << Menus();
+            EXPECT_EQ(EditItems(), commands);
+            EXPECT_EQ(dialogs.UnusedFiles(), 0u);
+            EXPECT_TRUE(BoxTexts().empty()) << BoxTexts().front();
+            if (QApplication::activePopupWidget() != nullptr) {
+                XPressKey(VK_ESCAPE);
+                ASSERT_TRUE(WaitUntil([] { return QApplication::activePopupWidget() == nullptr; }));
+            }
+        }
+    }
+}
+
+// The end of a read from the radio hands the keyboard back to the sheet's
+// cursor while the user stays in the program, but takes nothing from
+// another program the user went to during the read: that program keeps the
+// keyboard, and the keys typed are its own, none of them in the document.
+TEST_F(ProgramKeysAmongOtherPrograms, TheEndOfAReadTakesTheKeyboardFromNoOtherProgram)
+{
+    constexpr int kPort = 3;
+    ScopedMemorySerial serial;
+    qmsim::MemoryRadioLink link{serial.ports.Line(kPort)};
+    qmsim::CloneRadio radio{link};
+    radio.pacing = false;
+    radio.SetExtendedAddressing(true);
+    radio.SetEndAddress(EepromMap::CloneLast);
+    radio.Start();
+    for (const bool away : {false, true}) {
+        SCOPED_TRACE(away ? "the user goes to another program during the read" : "the user stays in the program");
+        XOtherProgram other(OtherLeft, OtherTop, OtherWidth, OtherHeight, "Another program");
+        Restart();
+        Environ().ComPort = kPort;
+        // The radio holds the program's new document.
+        cmcEeprom image(Main().CurrentImage());
+        ASSERT_EQ(Static2Dynamic(image, false, false, false), kPackOk);
+        radio.memory.assign(image.Data(), image.Data() + EepromMap::CloneSize);
+        OpenNode(Main().Tree()->View()->Item(2)); // the Banks page
+        // The cursor on the first bank's name, where a letter typed opens
+        // the name editor.
+        int col = 0, row = 0;
+        ASSERT_TRUE(FindCell(CL_Mch_BankText, 0, col, row));
+        ClickCell(col, row);
+        ASSERT_TRUE(WaitUntil([&] { return Ready(); })) << "the main window never had the keyboard";
+
+        const int reads = radio.Stats().readsDone;
+        plat::MenuItem* read = MenuItem(CL_Menu_Clone_Read);
+        ASSERT_NE(read, nullptr);
+        read->Click();
+        ProcessMessages();
+        ASSERT_TRUE(Main().CloneMan().IsBusy()) << "the read did not start";
+        if (away) {
+            other.Activate();
+            ASSERT_TRUE(WaitUntil([&] { return other.HasFocus() && QApplication::activeWindow() == nullptr; }))
+                << "the other program never had the keyboard";
+        }
+        ASSERT_TRUE(time.host.AdvanceUntil(
+            [&] {
+                ProcessMessages();
+                return !Main().CloneMan().IsBusy();
+            },
+            120000, 10));
+        EXPECT_EQ(radio.Stats().readsDone, reads + 1);
+        EXPECT_TRUE(BoxTexts().empty()) << BoxTexts().front();
+        // The program's own steps after the read (the page opened again for
+        // the data read), on its clock ...
+        Wait(cuiMain::CheckDelayMs + 2 * cuiMain::TickMs);
+        ASSERT_NE(Main().CurrentSheet(), nullptr) << "no page open after the read";
+        if (!away) {
+            ExpectDownMovesTheCursor(Main(), Form(), col, row);
+            continue;
+        }
+        // ... and on the window system's.
+        ASSERT_TRUE(LetTimePass(700));
+        EXPECT_TRUE(Form().Enabled()) << "the main window is still kept from the user";
+        EXPECT_TRUE(other.HasFocus());
+        EXPECT_EQ(QApplication::activeWindow(), nullptr);
+        const cmcEeprom wasRead = Main().CurrentImage();
+        XTypeText("k");
+        EXPECT_TRUE(WaitUntil([&] { return other.Typed() == "k"; })) << other.Typed();
+        EXPECT_TRUE(NoEditorOpen()) << "the key opened the bank name's editor";
+        EXPECT_TRUE(Main().CurrentImage().Equals(wasRead));
+    }
 }
