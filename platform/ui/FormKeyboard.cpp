@@ -194,16 +194,7 @@ void CommandStarts()
     if (g_commandsOnTheirWay == 0 && !g_heldKeys.empty()) DeliverHeldKeyLater();
 }
 
-void WatchHeldKeys()
-{
-    static bool watching = [] {
-        auto* holder = new KeyHolder();
-        holder->setParent(qApp); // goes with the application
-        qApp->installEventFilter(holder);
-        return true;
-    }();
-    (void)watching;
-}
+void WatchHeldKeys() { InstallWatcherOnce<KeyHolder>(); }
 
 // ---- the window beneath ----
 

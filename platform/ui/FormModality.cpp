@@ -312,14 +312,8 @@ void WatchWindows()
     // The toolkit takes the grabs for a pop-up again at moments of its own
     // (a menu over it closing, and once more as the menu's window goes).
     IgnoreFocusChangesOfGrabs(GiveUpPopupGrabs);
-    static bool watching = [] {
-        for (QObject* watcher : {static_cast<QObject*>(new PointerGuard()), static_cast<QObject*>(new DialogWatcher())}) {
-            watcher->setParent(qApp); // goes with the application
-            qApp->installEventFilter(watcher);
-        }
-        return true;
-    }();
-    (void)watching;
+    InstallWatcherOnce<PointerGuard>();
+    InstallWatcherOnce<DialogWatcher>();
 }
 
 } // namespace plat

@@ -6,6 +6,7 @@
 // the other windows). Not for use outside the layer.
 #include "platform/ui/Form.h"
 
+#include <QApplication>
 #include <QPointer>
 #include <QWidget>
 
@@ -141,6 +142,20 @@ QWidget* ChooseFocusControl(QWidget* window);
 // the control of another window that has (or will get) the focus there (to
 // that window itself when it has none).
 void HandEventTo(QWidget* window, const QEvent& event);
+
+// Installs a watcher of every event of the program (an event filter of the
+// application's), once: it lives as long as the application.
+template <typename Watcher>
+void InstallWatcherOnce()
+{
+    static bool installed = [] {
+        auto* watcher = new Watcher();
+        watcher->setParent(qApp);
+        qApp->installEventFilter(watcher);
+        return true;
+    }();
+    (void)installed;
+}
 
 // How deep an event travels on from form to form (a blocked window to a
 // modal form, on to the form it hands it to): never further than this.

@@ -88,16 +88,7 @@ protected:
     }
 };
 
-void WatchPopups()
-{
-    static bool watching = [] {
-        auto* watcher = new PopupWatcher();
-        watcher->setParent(qApp); // goes with the application
-        qApp->installEventFilter(watcher);
-        return true;
-    }();
-    (void)watching;
-}
+void WatchPopups() { InstallWatcherOnce<PopupWatcher>(); }
 
 void Form::DismissPopups()
 {

@@ -301,6 +301,23 @@ TEST_F(ProgramKeys, TheKeyboardComesBackToTheSheetsCursorOnceAWindowThatKeptTheM
     }
 }
 
+namespace {
+
+// The item of the main window's menu bar with the label, or null.
+plat::MenuItem* MenuItemOf(indMain& main, int label)
+{
+    std::vector<plat::MenuItem*> items{main.Menu()->Root()};
+    while (!items.empty()) {
+        plat::MenuItem* item = items.back();
+        items.pop_back();
+        if (const cmcCellObj* c = cuiMenu::CellOf(item); c != nullptr && c->Label == label) return item;
+        for (int i = 0; i < item->Count(); ++i) items.push_back(item->Items(i));
+    }
+    return nullptr;
+}
+
+} // namespace
+
 // The program as a person has it: no script answers its message boxes, they
 // show and wait for the keyboard.
 class ProgramKeysAndBoxes : public ::testing::Test {
@@ -349,14 +366,7 @@ TEST_F(ProgramKeysAndBoxes, TheKeyboardComesBackToTheSheetsCursorOnceAMessageBox
     ASSERT_TRUE(WaitUntil([&] { return form->Widget()->isActiveWindow() && XHasFocus(*form) && grid.Focused(); }));
     ASSERT_EQ(grid.Row(), row);
 
-    plat::MenuItem* read = nullptr;
-    std::vector<plat::MenuItem*> items{main.Menu()->Root()};
-    while (read == nullptr && !items.empty()) {
-        plat::MenuItem* item = items.back();
-        items.pop_back();
-        if (const cmcCellObj* c = cuiMenu::CellOf(item); c != nullptr && c->Label == CL_Menu_Clone_Read) read = item;
-        for (int i = 0; i < item->Count(); ++i) items.push_back(item->Items(i));
-    }
+    plat::MenuItem* read = MenuItemOf(main, CL_Menu_Clone_Read);
     ASSERT_NE(read, nullptr);
 
     // Enter once the box has the keyboard; the box waits in its own message
@@ -399,14 +409,7 @@ TEST_F(ProgramKeysAndBoxes, EveryWindowTheProgramShowsIsOneOfItsFormsOrDialogs)
     EXPECT_EQ(XStrayWindows(), std::vector<std::string>{});
     main.MarkModified();
 
-    plat::MenuItem* fileNew = nullptr;
-    std::vector<plat::MenuItem*> items{main.Menu()->Root()};
-    while (fileNew == nullptr && !items.empty()) {
-        plat::MenuItem* item = items.back();
-        items.pop_back();
-        if (const cmcCellObj* c = cuiMenu::CellOf(item); c != nullptr && c->Label == CL_Menu_File_New) fileNew = item;
-        for (int i = 0; i < item->Count(); ++i) items.push_back(item->Items(i));
-    }
+    plat::MenuItem* fileNew = MenuItemOf(main, CL_Menu_File_New);
     ASSERT_NE(fileNew, nullptr);
 
     bool asked = false;
