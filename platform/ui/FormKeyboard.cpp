@@ -55,6 +55,12 @@ void Keyboard::Forget(const Form* form)
 
 void Keyboard::KeepWindow(FormWindow* window)
 {
+    // The windows still kept when the application ends go with it.
+    static const bool freedAtTheEnd = [] {
+        qAddPostRoutine([] { FreeKeptWindows(true); });
+        return true;
+    }();
+    (void)freedAtTheEnd;
     s_kept.emplace_back(window);
     QTimer::singleShot(KeptWindowMs, window, [window] {
         s_kept.erase(std::remove(s_kept.begin(), s_kept.end(), window), s_kept.end());
