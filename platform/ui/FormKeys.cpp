@@ -225,6 +225,12 @@ bool Form::DispatchKey(Control* target, const QKeyEvent& event, bool repeat)
             OnKeyDown(key, shift);
             if (targetGone() || key == 0) return true;
         }
+        // A command key of the window's own menu bar runs its command before
+        // the control sees the key, as it does where the toolkit takes it
+        // as a shortcut (it may come here handed on, or typed while the
+        // toolkit took another window for the active one). A pop-up's
+        // controls see their keys first.
+        if (!IsPopup() && PassShortCutToOwner(targetWidget, event)) return true;
         if (!toForm && target->OnKeyDown) {
             target->OnKeyDown(key, shift);
             if (targetGone() || key == 0) return true;

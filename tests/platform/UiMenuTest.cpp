@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -272,6 +273,52 @@ TEST(UiMenuShortCut, CommandsRunInTheOrderTypedWhicheverItemHasTheKeyThen)
     file->Add("&Help", [&](MenuItem&) { ran.push_back("help, built anew"); })->SetShortCut(TextToShortCut("F1"));
     ProcessMessages();
     EXPECT_EQ(ran, (std::vector<std::string>{"help, built anew"}));
+}
+
+// A command key of the window's menu bar that reaches the window as a plain
+// key (handed on from another window, or typed while the toolkit took
+// another window for the active one) runs its command before the control
+// with the focus sees it, as a shortcut does: a control that makes
+// something of every function key (a sheet's grid) does not swallow it. A
+// pop-up's control sees its keys first.
+TEST(UiMenuShortCut, ACommandKeyRunsItsCommandBeforeTheControlSeesIt)
+{
+    ScopedDialogScript script;
+    Form f;
+    auto* menu = new MainMenu(f);
+    std::vector<std::string> ran;
+    menu->Items().Add("&Help")->Add("&Contents", [&](MenuItem&) { ran.push_back("help"); })->SetShortCut(
+        TextToShortCut("F1"));
+    auto* grid = new Edit(f);
+    grid->OnKeyDown = [&](int& key, ShiftState) {
+        if (key < VK_F1 || key > VK_F12) return;
+        ran.push_back("control");
+        key = 0;
+    };
+    f.Show();
+    grid->SetFocus();
+    ActivateFromOutside(f);
+    // The toolkit matches shortcuts only in the window it takes for
+    // active: here another one.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(WaitFor([&] { return other.isActiveWindow(); }));
+    SendKey(f, VK_F1);
+    ASSERT_TRUE(WaitFor([&] { return !ran.empty(); }));
+    EXPECT_EQ(ran, (std::vector<std::string>{"help"}));
+
+    ran.clear();
+    auto* popup = new Form(&f);
+    popup->SetBorderStyle(bsNone);
+    auto* field = new Edit(*popup);
+    field->OnKeyDown = grid->OnKeyDown;
+    popup->Show();
+    field->SetFocus();
+    SendKey(*popup, VK_F1);
+    // (The control answers the key as it comes.)
+    EXPECT_EQ(ran, (std::vector<std::string>{"control"}));
+    delete popup;
 }
 
 // ---- menu keys ----
