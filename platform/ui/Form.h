@@ -43,7 +43,8 @@
 //
 // Commands (a menu item chosen, a shortcut typed) run once the program is
 // back in its message loop, in the order they were given; the keys typed
-// behind one wait for it and reach whatever it brings up (a dialog).
+// behind one wait for it and reach whatever it brings up (a dialog, once
+// that is active), in the order they were typed.
 //
 // The activation: the program activates a window of its own accord (one it
 // shows, one given the focus, the window beneath one that closed) only

@@ -16,7 +16,6 @@
 #include <QWindow>
 
 #include <algorithm>
-#include <deque>
 #include <memory>
 #include <utility>
 
@@ -119,89 +118,6 @@ bool Keyboard::OnlyFramedForm(const Form* form)
 
 void Keyboard::NoteHidden(const Form* form) { s_shown.erase(std::remove(s_shown.begin(), s_shown.end(), form), s_shown.end()); }
 
-// ---- keys typed behind a command on its way ----
-
-namespace {
-
-int g_commandsOnTheirWay = 0;
-struct HeldKey {
-    QPointer<QWindow> window;
-    std::unique_ptr<QEvent> event;
-};
-std::deque<HeldKey> g_heldKeys;
-// The held key being handed to its window now.
-const QEvent* g_deliveredKey = nullptr;
-
-std::unique_ptr<QEvent> CopyOfKey(const QEvent& event)
-{
-    if (event.type() == QEvent::InputMethod) {
-        const auto& text = static_cast<const QInputMethodEvent&>(event);
-        auto copy = std::make_unique<QInputMethodEvent>(text.preeditString(), text.attributes());
-        copy->setCommitString(text.commitString(), text.replacementStart(), text.replacementLength());
-        return copy;
-    }
-    const auto& key = static_cast<const QKeyEvent&>(event);
-    auto copy = std::make_unique<QKeyEvent>(key.type(), key.key(), key.modifiers(), key.nativeScanCode(),
-                                            key.nativeVirtualKey(), key.nativeModifiers(), key.text(),
-                                            key.isAutoRepeat(), key.count());
-    copy->setTimestamp(key.timestamp());
-    return copy;
-}
-
-void DeliverHeldKeyLater();
-
-// Hands the oldest held key to the window it arrived at, once no command is
-// on its way any more. The next follows as a step of its own, so that a key
-// that brings up a window with a message loop of its own (a modal form)
-// has the keys behind it reach that window.
-void DeliverHeldKey()
-{
-    if (g_commandsOnTheirWay > 0 || g_heldKeys.empty()) return;
-    HeldKey key = std::move(g_heldKeys.front());
-    g_heldKeys.pop_front();
-    if (!g_heldKeys.empty()) DeliverHeldKeyLater();
-    QWindow* window = key.window;
-    if (window == nullptr && Keyboard::Owner() != nullptr) window = Keyboard::Owner()->Widget()->windowHandle();
-    if (window == nullptr) return;
-    const QEvent* previous = std::exchange(g_deliveredKey, key.event.get());
-    QCoreApplication::sendEvent(window, key.event.get());
-    g_deliveredKey = previous;
-}
-
-void DeliverHeldKeyLater()
-{
-    QMetaObject::invokeMethod(qApp, [] { GuardHandler(DeliverHeldKey); }, Qt::QueuedConnection);
-}
-
-// Holds the keys that arrive at the program's windows while a command is on
-// its way, and while older keys are held.
-class KeyHolder : public QObject {
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        const QEvent::Type type = event->type();
-        if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::InputMethod) return false;
-        if (!watched->isWindowType() || event == g_deliveredKey) return false;
-        if (g_commandsOnTheirWay == 0 && g_heldKeys.empty()) return false;
-        g_heldKeys.push_back({static_cast<QWindow*>(watched), CopyOfKey(*event)});
-        return true;
-    }
-};
-
-} // namespace
-
-void CommandQueued() { ++g_commandsOnTheirWay; }
-
-void CommandStarts()
-{
-    if (g_commandsOnTheirWay > 0) --g_commandsOnTheirWay;
-    // The keys held for it follow it: inside its own message loop, should it
-    // bring one up (a dialog), or once it is done.
-    if (g_commandsOnTheirWay == 0 && !g_heldKeys.empty()) DeliverHeldKeyLater();
-}
-
-void WatchHeldKeys() { InstallWatcherOnce<KeyHolder>(); }
-
 // ---- the window beneath ----
 
 Form* LiveFormOf(const QWidget* widget)
@@ -290,23 +206,12 @@ void HandEventTo(QWidget* window, const QEvent& event)
 {
     if (g_eventHops >= MaxEventHops) return;
     QWidget* focus = ChooseFocusControl(window);
-    QWidget* target = focus != nullptr ? focus : window;
     ++g_eventHops;
     struct Hop {
         ~Hop() { --g_eventHops; }
     } hop;
-    if (event.type() == QEvent::InputMethod) {
-        const auto& text = static_cast<const QInputMethodEvent&>(event);
-        QInputMethodEvent copy(text.preeditString(), text.attributes());
-        copy.setCommitString(text.commitString(), text.replacementStart(), text.replacementLength());
-        QCoreApplication::sendEvent(target, &copy);
-        return;
-    }
-    const auto& key = static_cast<const QKeyEvent&>(event);
-    QKeyEvent copy(key.type(), key.key(), key.modifiers(), key.nativeScanCode(), key.nativeVirtualKey(),
-                   key.nativeModifiers(), key.text(), key.isAutoRepeat(), key.count());
-    copy.setTimestamp(key.timestamp());
-    QCoreApplication::sendEvent(target, &copy);
+    const std::unique_ptr<QEvent> copy = CopyOfKey(event);
+    QCoreApplication::sendEvent(focus != nullptr ? focus : window, copy.get());
 }
 
 QWidget* Form::ChooseFocusControl() { return plat::ChooseFocusControl(m_window); }
@@ -405,10 +310,9 @@ void Form::TakeActivation()
     QTimer::singleShot(ActivationRetryMs, m_host, [this, alive] {
         const QWidget* active = QApplication::activeWindow();
         if (alive.expired() || (active != nullptr && active->isVisible())) return;
-        // Only while the keyboard is with nobody: not when the user has
-        // gone to another program meanwhile.
-        if (Keyboard::Owner() == this && Usable() && WhereTheKeyboardIs() == KeyboardFocus::Nobody)
-            FocusWindowDirectly(m_window);
+        // (Not when the user has chosen another program meanwhile: the
+        // window system refuses it then.)
+        if (Keyboard::Owner() == this && Usable()) FocusWindowDirectly(m_window);
     });
 }
 

@@ -9,9 +9,14 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QTimer>
+#include <QWindow>
 
+#include <deque>
+#include <utility>
 #include <vector>
 
 namespace plat {
@@ -273,6 +278,230 @@ bool Form::DispatchKey(Control* target, const QKeyEvent& event, bool repeat)
         }
     }
     return false;
+}
+
+// ---- keys meant for a window still to come ----
+//
+// A key typed behind a command key is meant for what the command brings up:
+// it waits from the moment the command is given until the window the
+// command opens is active (or until the command ends with no window), and
+// then reaches that window. So do the keys that arrive as one of the
+// toolkit's dialogs comes up, and as a window comes up at a held key. Keys
+// that arrive while older ones wait, wait behind them, so that every key
+// reaches its window in the order typed. A command key among them is held
+// too, rather than taken as a shortcut of the window the toolkit takes for
+// active meanwhile.
+
+std::unique_ptr<QEvent> CopyOfKey(const QEvent& event)
+{
+    if (event.type() == QEvent::InputMethod) {
+        const auto& text = static_cast<const QInputMethodEvent&>(event);
+        auto copy = std::make_unique<QInputMethodEvent>(text.preeditString(), text.attributes());
+        copy->setCommitString(text.commitString(), text.replacementStart(), text.replacementLength());
+        return copy;
+    }
+    const auto& key = static_cast<const QKeyEvent&>(event);
+    auto copy = std::make_unique<QKeyEvent>(key.type(), key.key(), key.modifiers(), key.nativeScanCode(),
+                                            key.nativeVirtualKey(), key.nativeModifiers(), key.text(),
+                                            key.isAutoRepeat(), key.count());
+    copy->setTimestamp(key.timestamp());
+    return copy;
+}
+
+namespace {
+
+// How long the held keys wait for a window that has come up to become
+// active before it is asked once more, and then before they go to where the
+// keyboard is: a window manager that never activates it leaves no keys
+// stranded.
+constexpr int AwaitedWindowPatienceMs = 3000;
+constexpr int AwaitedWindowAsks = 2;
+
+// A command that runs, and the window it brought up for its keys (null
+// while it has brought up none, or that window has gone).
+struct RunningCommand {
+    QPointer<QWidget> window;
+    bool windowUp = false;
+};
+
+struct HeldKey {
+    QPointer<QWindow> window; // where it arrived
+    std::unique_ptr<QEvent> event;
+};
+
+class KeyHolder;
+KeyHolder* g_holder = nullptr;
+
+int g_commandsQueued = 0;
+std::vector<RunningCommand> g_running;
+// The window the held keys wait for until it is active.
+QPointer<QWidget> g_awaited;
+int g_asked = 0;
+std::deque<HeldKey> g_held;
+// The held key being handed to its window now, and how many are.
+const QEvent* g_delivered = nullptr;
+int g_delivering = 0;
+bool g_deliveryPosted = false;
+
+bool IsKey(QEvent::Type type) { return type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::InputMethod; }
+
+// The awaited window is done with: active, or gone.
+void SettleAwaited()
+{
+    if (g_awaited.isNull()) return;
+    if (g_awaited->isVisible() && QApplication::activeWindow() != g_awaited) return;
+    g_awaited = nullptr;
+}
+
+// Keys wait now: a command is on its way, or runs and has brought up no
+// window yet, or a window is still to become active.
+bool Waiting()
+{
+    SettleAwaited();
+    if (g_commandsQueued > 0) return true;
+    if (!g_running.empty() && !g_running.back().windowUp) return true;
+    return !g_awaited.isNull();
+}
+
+bool Holding() { return !g_held.empty() || Waiting(); }
+
+void DeliverHeldKeysLater();
+
+// The window a held key goes to: the one that has the keyboard, else the
+// one it arrived at, else the one of the form the keyboard belongs to.
+QWindow* TargetOf(const HeldKey& key)
+{
+    if (QWindow* focus = QGuiApplication::focusWindow()) return focus;
+    if (!key.window.isNull() && key.window->isVisible()) return key.window;
+    Form* owner = Keyboard::Owner();
+    return owner != nullptr ? owner->Widget()->windowHandle() : nullptr;
+}
+
+// Hands the held keys on, the oldest first, for as long as nothing is
+// waited for: a key that brings up a window (a dialog at Enter) has the keys
+// behind it wait for that window, and a key that gives a command has them
+// wait for the command.
+void DeliverHeldKeys()
+{
+    g_deliveryPosted = false;
+    while (!g_held.empty() && !Waiting()) {
+        HeldKey key = std::move(g_held.front());
+        g_held.pop_front();
+        QWindow* target = TargetOf(key);
+        if (target == nullptr) continue;
+        ++g_delivering;
+        const QEvent* previous = std::exchange(g_delivered, key.event.get());
+        GuardHandler([&] { QCoreApplication::sendEvent(target, key.event.get()); });
+        g_delivered = previous;
+        --g_delivering;
+    }
+}
+
+void DeliverHeldKeysLater()
+{
+    if (g_deliveryPosted || g_held.empty()) return;
+    g_deliveryPosted = true;
+    QMetaObject::invokeMethod(qApp, [] { DeliverHeldKeys(); }, Qt::QueuedConnection);
+}
+
+// Holds the keys that arrive at the program's windows while they wait, and
+// hands them on once the window they wait for has the keyboard.
+class KeyHolder : public QObject {
+public:
+    KeyHolder()
+    {
+        g_holder = this;
+        m_patience.setSingleShot(true);
+        m_patience.setInterval(AwaitedWindowPatienceMs);
+        connect(&m_patience, &QTimer::timeout, this, [this] { OutOfPatience(); });
+    }
+    ~KeyHolder() override { g_holder = nullptr; }
+
+    void Await(QWidget* window)
+    {
+        g_awaited = window;
+        g_asked = 0;
+        m_patience.start();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (IsKey(type)) {
+            if (!watched->isWindowType() || event == g_delivered || !Holding()) return false;
+            g_held.push_back({static_cast<QWindow*>(watched), CopyOfKey(*event)});
+            return true;
+        }
+        if (type == QEvent::ShortcutOverride) {
+            // Asked by the toolkit before it takes the key as a shortcut: a
+            // key that is to wait is no shortcut now.
+            if (!watched->isWindowType() || !event->spontaneous() || !Holding()) return false;
+            event->accept();
+            return true;
+        }
+        if (type == QEvent::Hide) {
+            // The window a running command brought up has gone: the keys
+            // behind wait for the command's next window, or its end.
+            for (RunningCommand& command : g_running)
+                if (command.window == watched) command.windowUp = false;
+        }
+        if (type == QEvent::WindowActivate || type == QEvent::FocusIn || type == QEvent::Hide || type == QEvent::Show)
+            DeliverHeldKeysLater();
+        return false;
+    }
+
+private:
+    void OutOfPatience()
+    {
+        SettleAwaited();
+        if (g_awaited.isNull()) return;
+        if (++g_asked < AwaitedWindowAsks && !Keyboard::UserElsewhere()) {
+            BringToFront(g_awaited);
+            m_patience.start();
+            return;
+        }
+        g_awaited = nullptr;
+        DeliverHeldKeysLater();
+    }
+
+    QTimer m_patience;
+};
+
+} // namespace
+
+void WatchHeldKeys() { InstallWatcherOnce<KeyHolder>(); }
+
+void WindowComesUp(QWidget* window, ComingUp kind)
+{
+    bool forCommand = !g_running.empty() && !g_running.back().windowUp;
+    if (forCommand) {
+        g_running.back().window = window;
+        g_running.back().windowUp = true;
+    }
+    // A pop-up has the keys as it shows.
+    if (kind == ComingUp::Popup || g_holder == nullptr) return;
+    if (forCommand || kind == ComingUp::Dialog || g_delivering > 0 || !g_held.empty()) g_holder->Await(window);
+}
+
+void RunCommandLater(std::function<void()> command)
+{
+    ++g_commandsQueued;
+    QMetaObject::invokeMethod(
+        qApp,
+        [command = std::move(command)] {
+            --g_commandsQueued;
+            g_running.emplace_back();
+            struct Ended {
+                ~Ended()
+                {
+                    g_running.pop_back();
+                    DeliverHeldKeysLater();
+                }
+            } ended;
+            GuardHandler(command);
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace plat

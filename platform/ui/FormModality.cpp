@@ -147,8 +147,10 @@ int RunDialog(QDialog& dialog)
     auto* end = new DialogLoopEnd(dialog, loop);
     // Of the program's own accord, activated only while the program has the
     // activation (or as it starts): the window manager is told so as well.
-    ActivateWhenShown(&dialog, Keyboard::ProgramActive() || Keyboard::OnlyFramedForm(nullptr));
+    const bool activate = Keyboard::ProgramActive() || Keyboard::OnlyFramedForm(nullptr);
+    ActivateWhenShown(&dialog, activate);
     dialog.show();
+    if (activate && dialog.isVisible()) WindowComesUp(&dialog, ComingUp::Dialog);
     if (dialog.isVisible() && !QuitRequested()) loop.exec(QEventLoop::DialogExec);
     delete end;
     if (dialog.isVisible()) dialog.hide();
@@ -311,7 +313,7 @@ void WatchWindows()
     WatchHeldKeys();
     // The toolkit takes the grabs for a pop-up again at moments of its own
     // (a menu over it closing, and once more as the menu's window goes).
-    IgnoreFocusChangesOfGrabs(GiveUpPopupGrabs);
+    WatchWindowSystem(GiveUpPopupGrabs);
     InstallWatcherOnce<PointerGuard>();
     InstallWatcherOnce<DialogWatcher>();
 }

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
 #include <vector>
 
 namespace plat {
@@ -125,9 +126,16 @@ void BringToFront(QWidget* window);
 // (FormPopups.cpp, WatchPopups).
 void WatchWindows();
 void WatchPopups();
-// Holds the keys typed behind a command on its way (FormKeyboard.cpp,
-// CommandQueued in QtAccess.h).
+// Holds the keys that are meant for a window still to come (FormKeys.cpp,
+// RunCommandLater in QtAccess.h).
 void WatchHeldKeys();
+// The program shows a window that is to have the keyboard. The keys typed
+// behind the command that brings it up (or behind the held key that does),
+// and the keys that arrive as one of the toolkit's dialogs comes up, wait
+// until it is active, and then reach it in the order they were typed. A
+// pop-up has the keys at once.
+enum class ComingUp { Popup, Form, Dialog };
+void WindowComesUp(QWidget* window, ComingUp kind);
 
 // The pop-up that the toolkit routes the keys and the mouse to gives up the
 // window system's keyboard and pointer, which the toolkit takes for it as it
@@ -142,6 +150,8 @@ QWidget* ChooseFocusControl(QWidget* window);
 // the control of another window that has (or will get) the focus there (to
 // that window itself when it has none).
 void HandEventTo(QWidget* window, const QEvent& event);
+// A copy of a key or input method event, to send on.
+std::unique_ptr<QEvent> CopyOfKey(const QEvent& event);
 
 // Installs a watcher of every event of the program (an event filter of the
 // application's), once: it lives as long as the application.

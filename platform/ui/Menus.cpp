@@ -165,15 +165,10 @@ MenuItem::MenuItem(Component* owner) : Component(owner), m_action(new QAction())
 void MenuItem::ClickLater()
 {
     if (m_action == nullptr) return;
-    CommandQueued();
     std::weak_ptr<bool> alive = m_alive;
-    QMetaObject::invokeMethod(
-        qApp,
-        [this, alive] {
-            CommandStarts();
-            if (!alive.expired()) GuardHandler([this] { Click(); });
-        },
-        Qt::QueuedConnection);
+    RunCommandLater([this, alive] {
+        if (!alive.expired()) Click();
+    });
 }
 
 MenuItem::MenuItem(Component* owner, QWidget* container, std::function<void()> onItemsChanged)
@@ -387,15 +382,10 @@ void MainMenu::ChooseShortCutLater(ShortCut shortCut)
     if (m_form.Kept()) return;
     Form* form = &m_form;
     std::weak_ptr<bool> alive = m_form.m_alive;
-    CommandQueued();
-    QMetaObject::invokeMethod(
-        qApp,
-        [form, alive, shortCut] {
-            CommandStarts();
-            if (alive.expired() || form->m_menu == nullptr || form->Kept()) return;
-            if (MenuItem* item = form->m_menu->ItemOfShortCut(shortCut)) GuardHandler([item] { item->Click(); });
-        },
-        Qt::QueuedConnection);
+    RunCommandLater([form, alive, shortCut] {
+        if (alive.expired() || form->m_menu == nullptr || form->Kept()) return;
+        if (MenuItem* item = form->m_menu->ItemOfShortCut(shortCut)) item->Click();
+    });
 }
 
 MainMenu::~MainMenu()

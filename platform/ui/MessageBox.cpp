@@ -8,6 +8,7 @@
 #include "platform/ui/TestHooks.h"
 #include "platform/ui/WindowHints.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -40,7 +41,9 @@ void FitCaption(QMessageBox& box)
 
 // Lets a message box take only the key strokes that begin on it: a key that
 // went down on the window the box came up over (and closed a dialog there,
-// say) and is still held must not answer the box.
+// say) and is still held must not answer the box. The letter of a button
+// (Y for Yes) answers the box at once, so that the keys typed behind it
+// reach the window beneath.
 class BoxKeys : public QObject {
 public:
     explicit BoxKeys(QMessageBox& box) : m_box(box)
@@ -56,7 +59,18 @@ protected:
         // A key travels from the focus on to its parents: it counts once.
         QWidget* focus = m_box.focusWidget();
         if (watched != (focus != nullptr ? static_cast<QObject*>(focus) : &m_box)) return false;
-        return !m_strokes.Owns(*static_cast<QKeyEvent*>(event));
+        const auto& key = *static_cast<QKeyEvent*>(event);
+        if (!m_strokes.Owns(key)) return true;
+        if (event->type() != QEvent::KeyPress || (key.modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier)) != 0)
+            return false;
+        for (QAbstractButton* button : m_box.buttons()) {
+            const QKeySequence letter = button->shortcut();
+            if (!letter.isEmpty() && letter[0].key() == key.key() && button->isEnabled()) {
+                button->click();
+                return true;
+            }
+        }
+        return false;
     }
 
 private:

@@ -11,6 +11,7 @@
 #include <Qt>
 
 #include <exception>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -93,20 +94,21 @@ void MainFormGone(const Form* form);
 // The main form of the running message loop, or null.
 Form* RunningMainForm();
 
-// A command (a menu item chosen, a shortcut typed) is on its way: it runs
-// once the program is back in its message loop. The keys typed behind it
-// wait for it and reach whatever it brings up (a dialog), in the order they
-// were typed. CommandStarts as the command runs.
-void CommandQueued();
-void CommandStarts();
+// Runs a command (a menu item chosen, a shortcut typed) once the program is
+// back in its message loop, after those given before it. The keys typed
+// behind it wait for it, and reach whatever it brings up (a dialog, once
+// that is active) in the order they were typed, or the window they were
+// typed at when it brings up nothing.
+void RunCommandLater(std::function<void()> command);
 
 // Runs one of the toolkit's dialogs (a message box, a file or printer
 // dialog) as the program's modal forms run, and returns its result once it
 // is done. The window system is told nothing of the modality, so that the
 // keys typed at a window of the program as the dialog comes up are not
-// dropped: every form of the program is kept from the user while the dialog
-// runs (Form.h), the keys that arrive at one are the dialog's, in the order
-// they were typed, and a press on one brings the dialog back.
+// dropped: they wait until the dialog is active and then reach it, in the
+// order they were typed (RunCommandLater). Every form of the program is
+// kept from the user while the dialog runs (Form.h): a key that arrives at
+// one is the dialog's, and a press on one brings the dialog back.
 int RunDialog(QDialog& dialog);
 // The toolkit dialog that runs (the newest on the screen), or null.
 QDialog* RunningDialog();

@@ -109,18 +109,57 @@ private:
     bool m_checkPending = false;
 };
 
-// See IgnoreFocusChangesOfGrabs.
-class GrabFocusFilter : public QAbstractNativeEventFilter {
+// The time of the user's last key or button, as the window system stamped
+// it (0 before the first).
+xcb_timestamp_t g_lastInputTime = 0;
+
+// The window of the program that has (or last had) the keyboard, for a key
+// sent to a window that is gone; none when no window of the program is on
+// the screen.
+xcb_window_t WindowForKeys()
+{
+    const QWindow* focus = QGuiApplication::focusWindow();
+    if (focus != nullptr && focus->handle() != nullptr) return static_cast<xcb_window_t>(focus->winId());
+    for (const QWindow* window : QGuiApplication::topLevelWindows())
+        if (window->handle() != nullptr && window->isVisible() && window->type() != Qt::Popup)
+            return static_cast<xcb_window_t>(window->winId());
+    return XCB_NONE;
+}
+
+bool IsWindowOfTheProgram(xcb_window_t id)
+{
+    for (const QWindow* window : QGuiApplication::allWindows())
+        if (window->handle() != nullptr && static_cast<xcb_window_t>(window->winId()) == id) return true;
+    return false;
+}
+
+// See WatchWindowSystem.
+class WindowSystemWatch : public QAbstractNativeEventFilter {
 public:
     void (*grabTaken)() = nullptr;
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
     {
         if (eventType != "xcb_generic_event_t") return false;
-        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        auto* event = static_cast<xcb_generic_event_t*>(message);
         const uint8_t type = event->response_type & ~0x80;
+        if (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE) {
+            auto* key = reinterpret_cast<xcb_key_press_event_t*>(event);
+            g_lastInputTime = key->time;
+            // A menu hands the keyboard back as it closes, but the server
+            // sends it the keys typed meanwhile until the grab has ended:
+            // they reach the window that has the keyboard instead of
+            // vanishing with the menu's window.
+            if (!IsWindowOfTheProgram(key->event))
+                if (const xcb_window_t window = WindowForKeys(); window != XCB_NONE) key->event = window;
+            return false;
+        }
+        if (type == XCB_BUTTON_PRESS || type == XCB_BUTTON_RELEASE) {
+            g_lastInputTime = reinterpret_cast<const xcb_button_press_event_t*>(event)->time;
+            return false;
+        }
         if (type != XCB_FOCUS_IN && type != XCB_FOCUS_OUT) return false;
-        const auto* focus = static_cast<const xcb_focus_in_event_t*>(message);
+        const auto* focus = reinterpret_cast<const xcb_focus_in_event_t*>(event);
         if (focus->mode != XCB_NOTIFY_MODE_GRAB && focus->mode != XCB_NOTIFY_MODE_UNGRAB) return false;
         // The window that takes the keyboard hears of it with a focus-in.
         if (type == XCB_FOCUS_IN && focus->mode == XCB_NOTIFY_MODE_GRAB && grabTaken != nullptr)
@@ -144,9 +183,9 @@ void SendRequestsNow()
     if (xcb_connection_t* connection = X11Connection()) xcb_flush(connection);
 }
 
-void IgnoreFocusChangesOfGrabs(void (*grabTaken)())
+void WatchWindowSystem(void (*grabTaken)())
 {
-    static GrabFocusFilter filter;
+    static WindowSystemWatch filter;
     static bool installed = false;
     if (installed || X11Connection() == nullptr) return;
     installed = true;
@@ -232,9 +271,12 @@ xcb_window_t ParentOf(xcb_connection_t* connection, xcb_window_t window)
 void FocusWindowDirectly(QWidget* window)
 {
     xcb_connection_t* connection = X11Connection();
-    if (connection == nullptr || !window->isVisible()) return;
+    if (connection == nullptr || !window->isVisible() || g_lastInputTime == 0) return;
+    // Stamped with the time of the user's last key or button: should the
+    // user have chosen another window since, the server keeps the focus
+    // there.
     xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, static_cast<xcb_window_t>(window->winId()),
-                        XCB_CURRENT_TIME);
+                        g_lastInputTime);
     xcb_flush(connection);
 }
 

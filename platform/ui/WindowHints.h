@@ -40,20 +40,27 @@ void ActivateWhenShown(QWidget* window, bool activate);
 // systems.
 void SendRequestsNow();
 
-// From now on the program takes no notice of the focus changes that a grab
-// of the keyboard makes (the toolkit's for a pop-up or menu, a window
-// manager's while the user works with it): they do not change the window
-// the user works in, and taking them for activations would deactivate the
-// program's windows for a moment. When the window system tells that a
-// window of the program took the keyboard, grabTaken runs (once the
-// program is back in its message loop). Nothing on other window systems.
-void IgnoreFocusChangesOfGrabs(void (*grabTaken)());
+// Watches the window system's events for the whole program from now on
+// (nothing on other window systems):
+// - the program takes no notice of the focus changes that a grab of the
+//   keyboard makes (the toolkit's for a pop-up or menu, a window manager's
+//   while the user works with it): they do not change the window the user
+//   works in, and taking them for activations would deactivate the
+//   program's windows for a moment. When the window system tells that a
+//   window of the program took the keyboard, grabTaken runs (once the
+//   program is back in its message loop);
+// - a key sent to a window of the program that is gone (a menu's that
+//   had the keyboard as it closed) reaches the window that has the keyboard;
+// - the time of the user's last key or button is kept for
+//   FocusWindowDirectly.
+void WatchWindowSystem(void (*grabTaken)());
 
 // Gives the window the keyboard focus of the window system directly, where a
 // window manager passed over the program's request to activate it (one that
-// took an older request of the program's as the newer, say). For a moment
-// when the keyboard is with nobody (WhereTheKeyboardIs): the request is
-// never refused as stale. Nothing on other window systems.
+// took an older request of the program's as the newer, say). The request
+// carries the time of the user's last key or button, so that the server
+// refuses it when the user has chosen another window since. Nothing on other
+// window systems.
 void FocusWindowDirectly(QWidget* window);
 
 // Where the window system's keyboard focus is: in a window of the program,

@@ -55,7 +55,8 @@ struct EditorWindow {
     Form* popup = nullptr;
     Edit* field = nullptr;
     std::vector<std::string> seen;
-    qmtest::TempDir folder; // where Save As saves
+    qmtest::TempDir folder; // where Save As saves and Open opens
+    std::string documentName; // the name Save As offers
 
     EditorWindow()
     {
@@ -70,17 +71,27 @@ struct EditorWindow {
         file->Add("&Help", [this](MenuItem&) { seen.push_back("help"); })->SetShortCut(TextToShortCut("F1"));
         // The toolkit's dialogs: the answer of each is noted.
         file->Add("Save &As", [this](MenuItem&) {
-            FileDialog d{"", "Clone files|*.icf", "icf", folder.Path().string(), ""};
+            FileDialog d{"", "Clone files|*.icf", "icf", folder.Path().string(), documentName};
             seen.push_back(ExecuteSaveDialog(d, &main) ? "saved " + std::filesystem::path(d.fileName).filename().string()
                                                        : "not saved");
+        });
+        file->Add("&Open", [this](MenuItem&) {
+            FileDialog d{"", "Clone files|*.icf", "icf", folder.Path().string(), ""};
+            seen.push_back(ExecuteOpenDialog(d, &main) ? "opened " + std::filesystem::path(d.fileName).filename().string()
+                                                       : "not opened");
         });
         file->Add("As&k", [this](MenuItem&) {
             const int answer = MessageBox("Save the changes?", "Editors", MB_YESNO | MB_ICONQUESTION, &main);
             seen.push_back(answer == IDYES ? "yes" : answer == IDNO ? "no" : "?");
         });
+        file->Add("&Error", [this](MenuItem&) {
+            MessageBox("The port COM1 cannot be opened.", "Editors", MB_OK | MB_ICONERROR, &main);
+            seen.push_back("ok");
+        });
         file->Add("&Print", [this](MenuItem&) {
             seen.push_back(Printers().SystemPrinter().SetupDialog(&main) ? "print" : "no print");
-        });
+        })->SetShortCut(TextToShortCut("Ctrl+P"));
+        file->Add("Por&t", [this](MenuItem&) { RunPortDialog(); });
         list->OnKeyPress = [this](char32_t& ch) {
             if (ch != '+') return;
             ch = 0;
@@ -89,6 +100,8 @@ struct EditorWindow {
         main.Show();
         list->SetFocus();
     }
+    // The program's own modal dialog: its answer is noted.
+    void RunPortDialog();
     bool Ready() const { return main.Widget()->isActiveWindow() && list->Focused() && XHasFocus(main); }
     bool PopupOpen() const { return QApplication::activePopupWidget() != nullptr; }
 
@@ -179,6 +192,12 @@ struct ModalDialog {
     }
     ~ModalDialog() { delete form; }
 };
+
+void EditorWindow::RunPortDialog()
+{
+    ModalDialog d;
+    seen.push_back(d.form->ShowModal() == mrOk ? "port " + d.edit->Text() : "no port");
+}
 
 // Counts the mouse presses that reach the window (before the window layer
 // sees them).
@@ -667,25 +686,38 @@ TEST_F(RealXLoops, TheActivationOfTheWindowBeneathTakesNothingFromAProgramChosen
     }
 }
 
-// The keys typed as one of the toolkit's dialogs comes up reach it, in the
-// order they were typed, however fast they come: a file name typed right
-// behind the menu keys of Save As, the answer to a question, Enter in the
-// print dialog.
-TEST_F(RealXLoops, KeysTypedAsAToolkitDialogComesUpReachIt)
+// The keys typed behind a command key reach what the command brings up, in
+// the order they were typed, however fast they come, also those that arrive
+// before it is active: a file name typed right behind the menu keys of Save
+// As or Open, the answer to a question, Enter in a message box, in the
+// print dialog and in a dialog of the program's own. The keys that follow
+// the one that closes it reach the window beneath; those that follow the
+// one that brings up the next window (the question whether to replace a
+// file) reach that window.
+TEST_F(RealXLoops, KeysTypedBehindACommandKeyReachWhatItBringsUp)
 {
     const struct {
         const char* what;
         XStrokes strokes;
         std::string seen;
+        std::string typedAfter; // what reaches the main window's list
     } cases[] = {
-        {"Save As", XStrokes().Key('F', ssAlt).Text("ak7m\r"), "saved k7m.icf"},
-        {"a question", XStrokes().Key('F', ssAlt).Text("ky"), "yes"},
-        {"the print dialog", XStrokes().Key('F', ssAlt).Text("p\r"), "print"},
+        {"Save As", XStrokes().Key('F', ssAlt).Text("ak7m\rxy"), "saved k7m.icf", "xy"},
+        {"Save As over a file, the question", XStrokes().Key('F', ssAlt).Text("a\ryz"), "saved doc.icf", "z"},
+        {"Open", XStrokes().Key('F', ssAlt).Text("ok7m.icf\r"), "opened k7m.icf", ""},
+        {"a question", XStrokes().Key('F', ssAlt).Text("ky"), "yes", ""},
+        {"a message box", XStrokes().Key('F', ssAlt).Text("e\rq"), "ok", "q"},
+        {"the print dialog", XStrokes().Key('P', ssCtrl).Text("\r"), "print", ""},
+        {"a dialog of the program's", XStrokes().Key('F', ssAlt).Text("t12\r3"), "port 12", "3"},
     };
+    constexpr Pace AtFortyMs{"typist at 40 ms a key", true, 40};
     for (const auto& c : cases) {
-        for (const Pace& pace : {Paces[0], Paces[4]}) {
+        for (const Pace& pace : {Paces[0], Paces[1], Paces[4], AtFortyMs}) {
             SCOPED_TRACE(std::string(c.what) + ", " + pace.name);
             EditorWindow w;
+            w.documentName = "doc.icf";
+            for (const char* name : {"doc.icf", "k7m.icf"})
+                if (std::string(c.what) != "Save As") qmtest::WriteFile((w.folder.Path() / name).string(), "");
             ChooseTheList(w);
             // Should the keys not answer it, the dialog is cancelled after a
             // while (its message loop runs inside the wait below).
@@ -696,15 +728,18 @@ TEST_F(RealXLoops, KeysTypedAsAToolkitDialogComesUpReachIt)
                 for (QWidget* top : QApplication::topLevelWidgets())
                     if (auto* dialog = qobject_cast<QDialog*>(top); dialog != nullptr && dialog->isVisible())
                         dialog->reject();
+                if (Form* modal = Form::RunningModal()) modal->SetModalResult(mrCancel);
             });
             guard.start(15000);
             XTypist typist;
             realx::Send(typist, c.strokes, pace);
-            ASSERT_TRUE(WaitUntil([&] { return typist.Done() && !w.seen.empty(); })) << "nothing was chosen";
+            ASSERT_TRUE(WaitUntil([&] {
+                return typist.Done() && !w.seen.empty() && w.list->Text().size() >= c.typedAfter.size() &&
+                       RunningModalWindow() == nullptr;
+            })) << "seen " << Seen(w.seen) << "list \"" << w.list->Text() << "\"";
             typist.Join();
             EXPECT_EQ(w.seen, (std::vector<std::string>{c.seen})) << Seen(w.seen);
-            EXPECT_EQ(w.list->Text(), "");
-            EXPECT_EQ(RunningDialog(), nullptr);
+            EXPECT_EQ(w.list->Text(), c.typedAfter);
         }
     }
 }
