@@ -26,14 +26,6 @@ namespace plat {
 
 // ---- the form's window ----
 
-bool FormWindow::event(QEvent* event)
-{
-    // The window of a form that is gone hands the keys that still arrive at
-    // it on (Keyboard::KeepWindow).
-    if (form == nullptr && Keyboard::HandOnFromKeptWindow(*event)) return true;
-    return QWidget::event(event);
-}
-
 void FormWindow::keyPressEvent(QKeyEvent* event)
 {
     // The form's handlers have seen the key: a pop-up does not close on Esc
@@ -111,20 +103,8 @@ Form::Form(Component* owner)
 Form::~Form()
 {
     Dismantle();
-    // The windows kept for keys on their way go with the program's windows
-    // (a form of its own, as a main window is).
-    if (Owner() == nullptr) Keyboard::FreeKeptWindows(true);
-    auto* window = static_cast<FormWindow*>(m_window);
-    window->form = nullptr;
+    static_cast<FormWindow*>(m_window)->form = nullptr;
     delete m_host;
-    // A form freed on the screen with the keyboard handed it on (Dismantle).
-    if (m_mayGetKeys) window->hide();
-    if (m_mayGetKeys && !window->isVisible()) {
-        // The window system may still send keys to the window: it stays a
-        // moment, empty, and hands them on (FormWindow::event).
-        TakeWidget();
-        Keyboard::KeepWindow(window);
-    }
 }
 
 void Form::Dismantle()
@@ -421,11 +401,10 @@ void Form::SetVisible(bool visible)
     }
     if (beneath != nullptr) beneath->winId();
     handle->setTransientParent(beneath != nullptr ? beneath->windowHandle() : nullptr);
-    // Activated while the program has the activation, or as the program
-    // starts with it. Otherwise nothing is taken from another program the
-    // user went to: the window waits on the screen for the user, and the
-    // window manager is told not to give it the keyboard either.
-    const bool activate = !IsPopup() && (Keyboard::ProgramActive() || Keyboard::OnlyFramedForm(this));
+    // Not activated while the user works in another program: the window
+    // waits on the screen for the user, and the window manager is told not
+    // to give it the keyboard either.
+    const bool activate = !IsPopup() && Keyboard::MayActivate();
     if (!IsPopup()) ActivateWhenShown(m_window, activate);
     ShowWindow();
     if (m_pendingOuter) {

@@ -343,9 +343,7 @@ private:
     // at any depth.
     bool LiesOver(const Form* other) const;
     // The form comes to the front with the keyboard, of the program's own
-    // accord: only while the program has the activation (Keyboard::
-    // ProgramActive), so that nothing is taken from another program the
-    // user went to.
+    // accord (only when Keyboard::MayActivate).
     void BringBack();
     // The form comes to the front with the keyboard at the user's own act in
     // the program (a press on, or an activation of, a window it keeps; a
@@ -374,7 +372,6 @@ private:
     bool m_destroying = false; // dismantled, or being destroyed
     bool m_awaitingActivation = false; // the keyboard is this form's, the activation not yet
     bool m_activationReported = false; // OnActivate ran, and no OnDeactivate since
-    bool m_mayGetKeys = false;         // hidden with the keyboard: the window system may still send it keys
     std::unique_ptr<KeptFocus> m_keptFocus; // the focus control while disabled or hidden
 };
 

@@ -1,5 +1,5 @@
-// Who has the keyboard, the window beneath, and the focus control a form
-// keeps (Form.h).
+// Who has the keyboard, the window beneath, the activation, and the focus
+// control a form keeps (Form.h).
 #include "platform/ui/Form.h"
 
 #include "platform/ui/FormParts.h"
@@ -22,9 +22,6 @@
 namespace plat {
 
 namespace {
-// How long the window of a freed form is kept for the keys on their way to
-// it, at the longest.
-constexpr int KeptWindowMs = 500;
 // How long a window manager may take to act on an activation request
 // before it is asked again.
 constexpr int ActivationRetryMs = 250;
@@ -36,9 +33,7 @@ int g_eventHops = 0;
 
 Form* Keyboard::s_owner = nullptr;
 bool Keyboard::s_leftOver = false;
-std::vector<QPointer<QWidget>> Keyboard::s_kept;
 std::vector<Form*> Keyboard::s_shown;
-int Keyboard::s_handing = 0;
 
 void Keyboard::SetOwner(Form* form)
 {
@@ -50,42 +45,6 @@ void Keyboard::Forget(const Form* form)
 {
     if (s_owner == form) s_owner = nullptr;
     NoteHidden(form);
-}
-
-void Keyboard::KeepWindow(FormWindow* window)
-{
-    // The windows still kept when the application ends go with it.
-    static const bool freedAtTheEnd = [] {
-        qAddPostRoutine([] { FreeKeptWindows(true); });
-        return true;
-    }();
-    (void)freedAtTheEnd;
-    s_kept.emplace_back(window);
-    QTimer::singleShot(KeptWindowMs, window, [window] {
-        s_kept.erase(std::remove(s_kept.begin(), s_kept.end(), window), s_kept.end());
-        window->deleteLater();
-    });
-}
-
-bool Keyboard::HandOnFromKeptWindow(const QEvent& event)
-{
-    const QEvent::Type type = event.type();
-    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::InputMethod) return false;
-    const Handing handing;
-    if (Form* owner = Owner()) GuardHandler([&] { owner->TakeEventFromElsewhere(event); });
-    return true;
-}
-
-void Keyboard::FreeKeptWindows(bool now)
-{
-    for (const QPointer<QWidget>& window : std::exchange(s_kept, {})) {
-        if (window.isNull()) continue;
-        // Not while one of them hands a key on.
-        if (now && s_handing == 0)
-            delete window.data();
-        else
-            window->deleteLater();
-    }
 }
 
 void Keyboard::NoteShown(Form* form)
@@ -109,11 +68,17 @@ bool Keyboard::ProgramActive()
 
 bool Keyboard::UserElsewhere() { return WhereTheKeyboardIs() == KeyboardFocus::OtherProgram; }
 
-bool Keyboard::OnlyFramedForm(const Form* form)
+bool Keyboard::MayActivate()
 {
-    for (const Form* f : s_shown)
-        if (f != form && !f->IsPopup() && f->m_window->isVisible()) return false;
-    return true;
+    if (ProgramActive()) return true;
+    return std::none_of(s_shown.begin(), s_shown.end(),
+                        [](const Form* f) { return !f->IsPopup() && f->m_window->isVisible(); });
+}
+
+bool Keyboard::ReachNothingAt(const QWidget* window)
+{
+    const Form* form = LiveFormOf(window);
+    return form != nullptr && !form->IsPopup() && !window->isEnabled() && form->Keeper() == nullptr;
 }
 
 void Keyboard::NoteHidden(const Form* form) { s_shown.erase(std::remove(s_shown.begin(), s_shown.end(), form), s_shown.end()); }
@@ -236,7 +201,6 @@ void Form::HandleActivation(bool active)
             owner->m_window->activateWindow();
         return;
     }
-    Keyboard::FreeKeptWindows();
     if (Form* keeper = Keeper()) {
         // The user may not work in this window now: the window that keeps
         // it comes back, and the activation is never reported.
@@ -276,6 +240,33 @@ void Form::ReportDeactivation()
     if (OnDeactivate) OnDeactivate();
 }
 
+void Form::SetFocus()
+{
+    BringBack();
+    RestoreFocusControl();
+}
+
+void Form::BringBack()
+{
+    if (!IsPopup() && !Keyboard::MayActivate()) return;
+    BringBackForUser();
+}
+
+void Form::BringBackForUser()
+{
+    if (!m_window->isVisible()) return;
+    if (IsPopup()) {
+        m_window->raise();
+        return;
+    }
+    // This window is chosen: the pop-ups close.
+    std::shared_ptr<bool> alive = m_alive;
+    DismissPopups();
+    if (!*alive) return;
+    TakeKeyboard();
+    BringToFront(m_window);
+}
+
 void Form::ClickedIn()
 {
     // The user chose this window.
@@ -289,7 +280,6 @@ Form* Form::HandKeyboardOn()
     // have given this window the keyboard already while the program has yet
     // to hear of it).
     const bool programHasKeyboard = Keyboard::ProgramActive();
-    m_mayGetKeys = programHasKeyboard;
     m_awaitingActivation = false;
     Keyboard::SetOwner(nullptr);
     Form* next = FormBeneath(m_window, true);
@@ -328,10 +318,7 @@ void Form::HideWindow()
     // with the window beneath, and the window system sends its window no
     // keys.
     Form* activate = nullptr;
-    if (!IsPopup() && Keyboard::Owner() == this)
-        activate = HandKeyboardOn();
-    else if (!IsPopup() && m_window->isActiveWindow())
-        m_mayGetKeys = true;
+    if (!IsPopup() && Keyboard::Owner() == this) activate = HandKeyboardOn();
     std::weak_ptr<bool> nextAlive = activate != nullptr ? activate->m_alive : std::shared_ptr<bool>();
     m_window->hide();
     if (!nextAlive.expired()) activate->TakeActivation();

@@ -336,6 +336,10 @@ int g_commandsQueued = 0;
 std::vector<RunningCommand> g_running;
 // The window the held keys wait for until it is active.
 QPointer<QWidget> g_awaited;
+// The window the held keys arrived at while it took none (the program was
+// busy): they wait for a window that comes up to take them, and go when
+// this one takes keys again.
+QPointer<QWidget> g_busy;
 int g_asked = 0;
 std::deque<HeldKey> g_held;
 // The held key being handed to its window now, and how many are.
@@ -345,11 +349,20 @@ bool g_deliveryPosted = false;
 
 bool IsKey(QEvent::Type type) { return type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::InputMethod; }
 
-// The awaited window is done with: active, or gone.
+// A window that is active and has a control to take the keys.
+bool HasTheKeys(QWidget* window)
+{
+    return QApplication::activeWindow() == window && ChooseFocusControl(window) != nullptr;
+}
+
+// The awaited window is done with: active with a control for the keys, or
+// gone. A window that takes no keys (a progress window) keeps them waiting
+// for what comes up over it; when it goes with nothing over it, the keys
+// typed at it go with it, as they would have reached nothing.
 void SettleAwaited()
 {
     if (g_awaited.isNull()) return;
-    if (g_awaited->isVisible() && QApplication::activeWindow() != g_awaited) return;
+    if (g_awaited->isVisible() && !HasTheKeys(g_awaited)) return;
     g_awaited = nullptr;
 }
 
@@ -360,7 +373,25 @@ bool Waiting()
     SettleAwaited();
     if (g_commandsQueued > 0) return true;
     if (!g_running.empty() && !g_running.back().windowUp) return true;
+    if (!g_busy.isNull() && g_busy->isVisible() && !g_busy->isEnabled()) {
+        const QWindow* focus = QGuiApplication::focusWindow();
+        if (focus == nullptr || focus == g_busy->windowHandle()) return true;
+    }
     return !g_awaited.isNull();
+}
+
+// The program's window at which a key arrives takes no keys now: the key
+// waits for a window that comes up (the message box that ends a failed
+// command, say).
+bool HoldAsBusy(QObject* watched)
+{
+    if (!watched->isWindowType()) return false;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->windowHandle() == watched && Keyboard::ReachNothingAt(top)) {
+            g_busy = top;
+            return true;
+        }
+    return false;
 }
 
 bool Holding() { return !g_held.empty() || Waiting(); }
@@ -380,7 +411,7 @@ QWindow* TargetOf(const HeldKey& key)
 // Hands the held keys on, the oldest first, for as long as nothing is
 // waited for: a key that brings up a window (a dialog at Enter) has the keys
 // behind it wait for that window, and a key that gives a command has them
-// wait for the command.
+// wait for the command; keys for a window that takes none now wait too.
 void DeliverHeldKeys()
 {
     g_deliveryPosted = false;
@@ -389,6 +420,10 @@ void DeliverHeldKeys()
         g_held.pop_front();
         QWindow* target = TargetOf(key);
         if (target == nullptr) continue;
+        if (HoldAsBusy(target)) {
+            g_held.push_front(std::move(key));
+            return;
+        }
         ++g_delivering;
         const QEvent* previous = std::exchange(g_delivered, key.event.get());
         GuardHandler([&] { QCoreApplication::sendEvent(target, key.event.get()); });
@@ -419,6 +454,7 @@ public:
 
     void Await(QWidget* window)
     {
+        g_busy = nullptr;
         g_awaited = window;
         g_asked = 0;
         m_patience.start();
@@ -429,14 +465,14 @@ protected:
     {
         const QEvent::Type type = event->type();
         if (IsKey(type)) {
-            if (!watched->isWindowType() || event == g_delivered || !Holding()) return false;
+            if (!watched->isWindowType() || event == g_delivered || (!Holding() && !HoldAsBusy(watched))) return false;
             g_held.push_back({static_cast<QWindow*>(watched), CopyOfKey(*event)});
             return true;
         }
         if (type == QEvent::ShortcutOverride) {
             // Asked by the toolkit before it takes the key as a shortcut: a
             // key that is to wait is no shortcut now.
-            if (!watched->isWindowType() || !event->spontaneous() || !Holding()) return false;
+            if (!watched->isWindowType() || !event->spontaneous() || (!Holding() && !HoldAsBusy(watched))) return false;
             event->accept();
             return true;
         }
@@ -445,6 +481,13 @@ protected:
             // behind wait for the command's next window, or its end.
             for (RunningCommand& command : g_running)
                 if (command.window == watched) command.windowUp = false;
+            if (watched == g_awaited && ChooseFocusControl(g_awaited) == nullptr) g_held.clear();
+        }
+        if ((type == QEvent::Hide || type == QEvent::EnabledChange) && watched == g_busy && !Waiting()) {
+            // The busy window is done with no window over it: the keys typed
+            // at it reached nothing.
+            g_busy = nullptr;
+            g_held.clear();
         }
         if (type == QEvent::WindowActivate || type == QEvent::FocusIn || type == QEvent::Hide || type == QEvent::Show)
             DeliverHeldKeysLater();
@@ -455,7 +498,9 @@ private:
     void OutOfPatience()
     {
         SettleAwaited();
-        if (g_awaited.isNull()) return;
+        // An active window that takes no keys has them wait for as long as
+        // it stays.
+        if (g_awaited.isNull() || QApplication::activeWindow() == g_awaited) return;
         if (++g_asked < AwaitedWindowAsks && !Keyboard::UserElsewhere()) {
             BringToFront(g_awaited);
             m_patience.start();

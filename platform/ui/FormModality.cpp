@@ -145,9 +145,8 @@ int RunDialog(QDialog& dialog)
     } cleanup{&dialog};
     QEventLoop loop;
     auto* end = new DialogLoopEnd(dialog, loop);
-    // Of the program's own accord, activated only while the program has the
-    // activation (or as it starts): the window manager is told so as well.
-    const bool activate = Keyboard::ProgramActive() || Keyboard::OnlyFramedForm(nullptr);
+    // The window manager is told as well whether it is to be activated.
+    const bool activate = Keyboard::MayActivate();
     ActivateWhenShown(&dialog, activate);
     dialog.show();
     if (activate && dialog.isVisible()) WindowComesUp(&dialog, ComingUp::Dialog);
@@ -204,33 +203,6 @@ bool Form::LiesOver(const Form* other) const
     return false;
 }
 
-void Form::SetFocus()
-{
-    BringBack();
-    RestoreFocusControl();
-}
-
-void Form::BringBack()
-{
-    if (!IsPopup() && !Keyboard::ProgramActive()) return;
-    BringBackForUser();
-}
-
-void Form::BringBackForUser()
-{
-    if (!m_window->isVisible()) return;
-    if (IsPopup()) {
-        m_window->raise();
-        return;
-    }
-    // This window is chosen: the pop-ups close.
-    std::shared_ptr<bool> alive = m_alive;
-    DismissPopups();
-    if (!*alive) return;
-    TakeKeyboard();
-    BringToFront(m_window);
-}
-
 // Sees every mouse event in the program before the widget under it: a form
 // that another window keeps from the user takes none, and a press on it
 // brings that window back; where a button goes down the keyboard goes.
@@ -274,9 +246,7 @@ protected:
         if (dialog == nullptr || !dialog->isWindow()) return false;
         switch (type) {
         case QEvent::Show:
-            // Of the program's own accord: only while it has the activation
-            // (or as it starts).
-            if (Keyboard::ProgramActive() || Keyboard::OnlyFramedForm(nullptr)) dialog->activateWindow();
+            if (Keyboard::MayActivate()) dialog->activateWindow();
             break;
         case QEvent::WindowActivate: m_active = dialog; break;
         case QEvent::WindowDeactivate:

@@ -1,9 +1,10 @@
 #pragma once
 // The parts of the window layer that the files of a form share (Form.cpp:
-// the window and its geometry; FormKeyboard.cpp: who has the keyboard and
-// the focus; FormKeys.cpp: key routing and commands; FormModality.cpp: the
-// windows that keep the user from others; FormPopups.cpp: the pop-ups among
-// the other windows). Not for use outside the layer.
+// the window and its geometry; FormKeyboard.cpp: who has the keyboard, the
+// activation and the focus; FormKeys.cpp: key routing and commands;
+// FormModality.cpp: the windows that keep the user from others;
+// FormPopups.cpp: the pop-ups among the other windows). Not for use outside
+// the layer.
 #include "platform/ui/Form.h"
 
 #include <QApplication>
@@ -16,10 +17,7 @@
 namespace plat {
 
 // The form's window: passes resizing, closing, activation and hiding to the
-// form. A framed form that is freed while the window system may still send
-// its window keys (it had the activation) leaves the window behind, empty,
-// for a moment (Keyboard::KeepWindow): the keys that arrive at it then go to
-// the form that has the keyboard.
+// form.
 class FormWindow : public QWidget {
 public:
     FormWindow() : QWidget(nullptr, Qt::Window) {}
@@ -28,7 +26,6 @@ public:
     bool Live() const { return form != nullptr && !form->m_destroying; }
 
 protected:
-    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -53,37 +50,30 @@ public:
     // The framed form the keyboard belongs to (Form.h), or null.
     static Form* Owner() { return s_owner; }
     static void SetOwner(Form* form);
-    // The form goes: it holds the keyboard no more, and the windows kept
-    // for it forget it.
+    // The form goes: it holds the keyboard no more.
     static void Forget(const Form* form);
     // The window that had the keyboard went while the program had it and no
     // form could take it (the one beneath was disabled): the next form
     // enabled takes it.
     static bool LeftOver() { return s_leftOver; }
     static void SetLeftOver(bool leftOver) { s_leftOver = leftOver; }
-    // The window of a form being freed stays, empty, until another form's
-    // activation has come through or for a while at the longest, since the
-    // window system may have sent it keys before the keyboard moved on.
-    static void KeepWindow(FormWindow* window);
-    // At once (when the program's windows go), or once the program is back
-    // in its message loop.
-    static void FreeKeptWindows(bool now = false);
-    // A key or input method event that arrives at a kept window goes on to
-    // the form that has the keyboard; true when the event was one.
-    static bool HandOnFromKeptWindow(const QEvent& event);
     // The program has the activation: the window system's keyboard focus is
     // in a window of the program, or (while it is with nobody, or where the
     // window system cannot be asked) one of the program's windows is active
-    // or about to be, at the program's request. The program activates a
-    // window of its own accord only then.
+    // or about to be, at the program's request.
     static bool ProgramActive();
+    // The program may activate a window of its own accord: only while it
+    // has the activation, or as it starts (no framed form of it on the
+    // screen yet), so that nothing is taken from another program the user
+    // went to.
+    static bool MayActivate();
     // The user went to another program: the window system's keyboard focus
     // is in a window of another program's (never so where the window system
     // cannot be asked).
     static bool UserElsewhere();
-    // No framed form of the program but this one is on the screen: the
-    // program is starting, and its first window may be activated.
-    static bool OnlyFramedForm(const Form* form);
+    // Keys typed at the window reach nothing: its form is disabled, and no
+    // window of the program keeps it (the program is busy).
+    static bool ReachNothingAt(const QWidget* window);
     // The forms on the screen, the newest shown last.
     static const std::vector<Form*>& Shown() { return s_shown; }
     static void NoteShown(Form* form);
@@ -92,14 +82,7 @@ public:
 private:
     static Form* s_owner;
     static bool s_leftOver;
-    static std::vector<QPointer<QWidget>> s_kept;
     static std::vector<Form*> s_shown;
-    // A kept window hands a key on now.
-    struct Handing {
-        Handing() { ++s_handing; }
-        ~Handing() { --s_handing; }
-    };
-    static int s_handing;
 };
 
 struct KeptFocus {

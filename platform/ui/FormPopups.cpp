@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
@@ -51,18 +50,10 @@ void GiveUpPopupGrabs()
 
 // Keeps the pop-ups of the program in step with what the user does beside
 // them: a press on another window of the program closes them (committing
-// what they hold) before it goes on to where it was made; the program
-// losing the activation to another program closes them; and whenever the
-// toolkit takes the grabs again for one, it gives them up.
+// what they hold) before it goes on to where it was made; and whenever the
+// toolkit takes the grabs again for one, it gives them up. (The toolkit
+// closes them itself when the program loses the activation to another.)
 class PopupWatcher : public QObject {
-public:
-    PopupWatcher()
-    {
-        connect(qApp, &QGuiApplication::focusWindowChanged, this, [](QWindow* focus) {
-            if (focus == nullptr) GuardHandler([] { Form::DismissPopups(); });
-        });
-    }
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {

@@ -1046,48 +1046,19 @@ TEST(UiForm, EveryCommandRunsTheWindowsBeforeCommandFirst)
     EXPECT_TRUE(w.popup->Visible()) << "a command of the pop-up's own menu leaves it open";
 }
 
-// A form freed while the window system may still send its window keys (a
-// released window, a modal form freed as its loop returns) leaves the window
-// behind a moment: the keys that arrive at it go to the window beneath.
-TEST(UiForm, KeysThatArriveAtAFreedWindowGoToTheWindowBeneath)
+// The keys typed right behind the Enter that ends a modal form, at its
+// window, reach the window beneath, also when the form is freed as
+// ShowModal returns.
+TEST(UiForm, KeysTypedBehindTheEnterThatEndsAModalFormReachTheWindowBeneath)
 {
     TypeAhead t(bsSingle);
-    QueueText(t.main, "+");
-    ProcessMessages();
-    ActivateFromOutside(*t.popup);
-    QWidget* window = t.popup->Widget();
-    window->winId();
-    const QPointer<QWindow> handle = window->windowHandle();
-    t.popup->Release();
-    // Sent to the window before the keyboard moved on; they come through
-    // after the form is gone, and find its window still there.
-    bool windowStayed = false;
-    QMetaObject::invokeMethod(
-        qApp,
-        [handle, &windowStayed] {
-            windowStayed = !handle.isNull();
-            if (!windowStayed) return;
-            for (const char* text : {"x", "y"}) {
-                QCoreApplication::postEvent(handle, new QKeyEvent(QEvent::KeyPress, Qt::Key_X + (*text - 'x'), {}, text));
-                QCoreApplication::postEvent(handle, new QKeyEvent(QEvent::KeyRelease, Qt::Key_X + (*text - 'x'), {}, text));
-            }
-        },
-        Qt::QueuedConnection);
-    ProcessMessages();
-    ProcessMessages();
-    EXPECT_TRUE(windowStayed) << "the window went with its form";
-    EXPECT_EQ(t.mainEdit->Text(), "xy");
-    EXPECT_TRUE(t.main.Widget()->isActiveWindow());
-
-    // The Enter that ends a modal form freed as ShowModal returns, and the
-    // keys typed right behind it at its window.
     PortDialog* d = new PortDialog;
     QueueText(*d->form, "7\rab");
     EXPECT_EQ(d->form->ShowModal(), mrOk);
     EXPECT_EQ(EditOf(*d->form).Text(), "7");
     delete d;
     ProcessMessages();
-    EXPECT_EQ(t.mainEdit->Text(), "xyab");
+    EXPECT_EQ(t.mainEdit->Text(), "ab");
 }
 
 // When a window that has the keyboard closes, the window it belongs to is

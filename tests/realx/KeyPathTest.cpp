@@ -92,6 +92,8 @@ struct EditorWindow {
             seen.push_back(Printers().SystemPrinter().SetupDialog(&main) ? "print" : "no print");
         })->SetShortCut(TextToShortCut("Ctrl+P"));
         file->Add("Por&t", [this](MenuItem&) { RunPortDialog(); });
+        file->Add("Rea&d", [this](MenuItem&) { StartRead(true); });
+        file->Add("&Identify", [this](MenuItem&) { StartRead(false); });
         list->OnKeyPress = [this](char32_t& ch) {
             if (ch != '+') return;
             ch = 0;
@@ -102,6 +104,10 @@ struct EditorWindow {
     }
     // The program's own modal dialog: its answer is noted.
     void RunPortDialog();
+    // A read from a radio that is not there: the main window disabled (and
+    // a progress window that takes no keys), then a moment later a message
+    // box.
+    void StartRead(bool withProgress);
     bool Ready() const { return main.Widget()->isActiveWindow() && list->Focused() && XHasFocus(main); }
     bool PopupOpen() const { return QApplication::activePopupWidget() != nullptr; }
 
@@ -197,6 +203,22 @@ void EditorWindow::RunPortDialog()
 {
     ModalDialog d;
     seen.push_back(d.form->ShowModal() == mrOk ? "port " + d.edit->Text() : "no port");
+}
+
+void EditorWindow::StartRead(bool withProgress)
+{
+    auto* progress = new Form(&main);
+    progress->SetBorderStyle(bsToolWindow);
+    progress->SetCaption("Reading");
+    progress->SetBounds(200, 160, 200, 60);
+    if (withProgress) progress->Show();
+    main.SetEnabled(false);
+    QTimer::singleShot(300, progress->Widget(), [this, progress] {
+        MessageBox("No answer from the radio.", "Editors", MB_OK | MB_ICONERROR, &main);
+        seen.push_back("read failed");
+        main.SetEnabled(true);
+        progress->Release();
+    });
 }
 
 // Counts the mouse presses that reach the window (before the window layer
@@ -689,8 +711,9 @@ TEST_F(RealXLoops, TheActivationOfTheWindowBeneathTakesNothingFromAProgramChosen
 // The keys typed behind a command key reach what the command brings up, in
 // the order they were typed, however fast they come, also those that arrive
 // before it is active: a file name typed right behind the menu keys of Save
-// As or Open, the answer to a question, Enter in a message box, in the
-// print dialog and in a dialog of the program's own. The keys that follow
+// As or Open, the answer to a question, Enter in a message box (also one
+// that comes up a moment later, over a window that takes no keys or a
+// disabled one), in the print dialog and in a dialog of the program's own. The keys that follow
 // the one that closes it reach the window beneath; those that follow the
 // one that brings up the next window (the question whether to replace a
 // file) reach that window.
@@ -701,14 +724,19 @@ TEST_F(RealXLoops, KeysTypedBehindACommandKeyReachWhatItBringsUp)
         XStrokes strokes;
         std::string seen;
         std::string typedAfter; // what reaches the main window's list
+        std::string inFolder = {}; // typed behind the strokes after the folder's path
     } cases[] = {
         {"Save As", XStrokes().Key('F', ssAlt).Text("ak7m\rxy"), "saved k7m.icf", "xy"},
         {"Save As over a file, the question", XStrokes().Key('F', ssAlt).Text("a\ryz"), "saved doc.icf", "z"},
         {"Open", XStrokes().Key('F', ssAlt).Text("ok7m.icf\r"), "opened k7m.icf", ""},
+        // (The name field offers the completions of the path meanwhile.)
+        {"Open, the whole path", XStrokes().Key('F', ssAlt).Text("o"), "opened k7m.icf", "", "/k7m.icf\r"},
         {"a question", XStrokes().Key('F', ssAlt).Text("ky"), "yes", ""},
         {"a message box", XStrokes().Key('F', ssAlt).Text("e\rq"), "ok", "q"},
         {"the print dialog", XStrokes().Key('P', ssCtrl).Text("\r"), "print", ""},
         {"a dialog of the program's", XStrokes().Key('F', ssAlt).Text("t12\r3"), "port 12", "3"},
+        {"a message box over a window that takes no keys", XStrokes().Key('F', ssAlt).Text("d\r"), "read failed", ""},
+        {"a message box over a disabled window", XStrokes().Key('F', ssAlt).Text("i\r"), "read failed", ""},
     };
     constexpr Pace AtFortyMs{"typist at 40 ms a key", true, 40};
     for (const auto& c : cases) {
@@ -731,8 +759,10 @@ TEST_F(RealXLoops, KeysTypedBehindACommandKeyReachWhatItBringsUp)
                 if (Form* modal = Form::RunningModal()) modal->SetModalResult(mrCancel);
             });
             guard.start(15000);
+            XStrokes strokes = c.strokes;
+            if (!c.inFolder.empty()) strokes.Text(w.folder.Path().string() + c.inFolder);
             XTypist typist;
-            realx::Send(typist, c.strokes, pace);
+            realx::Send(typist, strokes, pace);
             ASSERT_TRUE(WaitUntil([&] {
                 return typist.Done() && !w.seen.empty() && w.list->Text().size() >= c.typedAfter.size() &&
                        RunningModalWindow() == nullptr;
