@@ -54,9 +54,44 @@ void FormWindow::closeEvent(QCloseEvent* event)
         return;
     }
     event->ignore();
+    TakeCloseRequest();
+}
+
+bool FormWindow::TakeCloseRequest()
+{
+    if (!Live() || form->IsPopup()) return false;
     // A window that another keeps from the user stays.
     if (!form->Kept()) GuardHandler([this] { form->Close(); });
+    return true;
 }
+
+namespace {
+// Hands the window system's requests to close a framed form's window (its
+// close box, the window manager's close) to the form before the toolkit sees
+// them. The toolkit holds a window for closing while the window answers a
+// request, and lets every further request through unasked meanwhile: it
+// takes the window off the screen. A form's answer may run a message loop of
+// its own (its close query asks a question, or brings up Save As), and the
+// toolkit's dialogs leave the window beneath open to the window manager's
+// close box: a second click there would take the window away for good. Here
+// each request asks the form anew, and the dialog of the first keeps the
+// window from the second.
+class CloseRequestGuard : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Close || !watched->isWindowType()) return false;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* window = dynamic_cast<FormWindow*>(top);
+            if (window == nullptr || window->windowHandle() != watched) continue;
+            if (!window->TakeCloseRequest()) return false;
+            event->ignore(); // the window stays, or has closed through its form
+            return true;
+        }
+        return false;
+    }
+};
+} // namespace
 
 // A reparenting window manager reports the frame only after it has put the
 // window into it, which the window sees as a move.
@@ -96,6 +131,7 @@ Form::Form(Component* owner)
     WatchKeys(m_window);
     WatchKeys(m_client);
     WatchWindows();
+    InstallWatcherOnce<CloseRequestGuard>();
     ApplyWindowFlags();
     ResizeWindow(320, 240);
 }

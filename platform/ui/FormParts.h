@@ -24,6 +24,11 @@ public:
     Form* form = nullptr;
     // The window belongs to a form the program still has.
     bool Live() const { return form != nullptr && !form->m_destroying; }
+    // A request to close the window (its close box, the window manager's
+    // close) reaches it from the window system: a framed form takes it
+    // (true) and closes as Close closes it, unless another window keeps it
+    // from the user; a pop-up leaves it to the toolkit (closeEvent).
+    bool TakeCloseRequest();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

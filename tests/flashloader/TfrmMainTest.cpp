@@ -1,21 +1,28 @@
 // The flash loader's main window and password dialog: the start-up log, the
 // flashing pass with its log lines, progress and error reports, the COM port
-// menu, and a whole pass over a pseudo-terminal with a screenshot.
+// menu, the ways of closing the window, and a whole pass over a
+// pseudo-terminal with a screenshot.
 #include "flashloader/TfrmMain.h"
 #include "flashloader/TfrmPassword.h"
 #include "platform/base/MemorySerial.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/QtAccess.h"
 #include "platform/ui/StdControls.h"
 #include "platform/ui/TestHooks.h"
 #include "tests/flashloader/FlashTestSupport.h"
 #include "tests/sim/FlashRadio.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/UiDrivers.h"
+#include "tests/support/XTestDrivers.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <array>
@@ -674,6 +681,62 @@ TEST(FlashMainWindow, APassEndingWhileTheQuestionIsOpenTakesItAway)
             EXPECT_FALSE(f.Visible());
             EXPECT_EQ(rig.script.Boxes().size(), 1 + c.boxes.size());
         }
+}
+
+// On a real X server: the user clicks the window's close box during a pass
+// (the window manager's close request, where one runs), and once more while
+// the question whether to stop the pass is up. The second click changes
+// nothing: the question stays until the pass ends and takes it away, and
+// the window stays on the screen with the pass's result.
+TEST(FlashMainWindow, ASecondClickOnTheCloseBoxWhileAskedLeavesTheWindowWithTheResult)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || !plat::XTestAvailable())
+        GTEST_SKIP() << "runs on a real X server (tests/realx/with-x.sh)";
+    qmtest::ManualTime time;
+    ConfigHome home;
+    plat::ScopedMemorySerial serial;
+    FlashRadio radio;
+    qmsim::FlashRadioOnLine server{radio, serial.ports.Line(1)};
+    fl::TfrmMain f;
+    new fl::TfrmPassword(f);
+    // Under a manager: framed and given the keyboard, so that its close box
+    // is the manager's.
+    ASSERT_TRUE(plat::WaitUntil([&] { return f.Widget()->isActiveWindow(); }));
+    f.btnOK->Click();
+    ASSERT_TRUE(time.host.AdvanceUntil([&] { return radio.recordsWritten >= 3; }, 60000, 5));
+
+    // The question waits in a message loop of its own. Once it is up: the
+    // second click; once that has reached the window, the pass runs on to
+    // its end.
+    plat::CloseRequests requests(f);
+    QPointer<QMessageBox> question;
+    std::string asked;
+    bool secondArrived = false;
+    bool stillAsked = false;
+    bool passEnded = false;
+    QTimer whileAsked;
+    QObject::connect(&whileAsked, &QTimer::timeout, [&] {
+        question = qobject_cast<QMessageBox*>(plat::RunningDialog());
+        if (question.isNull() || !question->isVisible()) return;
+        whileAsked.stop();
+        asked = question->text().toStdString();
+        plat::XAskToClose(f);
+        secondArrived = plat::WaitUntil([&] { return requests.Count() == 2; });
+        stillAsked = !question.isNull() && question->isVisible();
+        passEnded = time.host.AdvanceUntil([&] { return !f.PassRunning(); }, 60000, 5);
+    });
+    whileAsked.start(5);
+    plat::XAskToClose(f);
+    ASSERT_TRUE(plat::WaitUntil([&] { return passEnded && plat::RunningDialog() == nullptr; }));
+
+    EXPECT_EQ(asked, "A write to the radio is in progress. Stop it? The radio keeps no working firmware until it "
+                     "is written again.");
+    EXPECT_TRUE(secondArrived);
+    EXPECT_TRUE(stillAsked) << "the question went before the pass ended";
+    EXPECT_TRUE(question.isNull() || !question->isVisible());
+    EXPECT_TRUE(f.Visible());
+    EXPECT_EQ(MemoLines(*f.memoMain), Join({PassStart(), Uploaded(), PassEnd(2)}));
+    EXPECT_EQ(radio.Flash(), flashtest::EmbeddedImage());
 }
 
 // The window destroyed while a pass runs (the program ends otherwise): the

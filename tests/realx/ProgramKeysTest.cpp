@@ -2,6 +2,7 @@
 // person types them: names typed through the name editors of a list at a
 // typist's pace, then command keys; and the keyboard back at the sheet's
 // cursor once a window that kept the main window from the user has gone;
+// a second click on the close box while the program asks before it closes;
 // and the program among other programs: the pop-up editors of the channel
 // cells at a click beside them, on another program or on the main window,
 // and the end of a read from the radio while the user works elsewhere.
@@ -39,10 +40,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -430,6 +433,67 @@ TEST_F(ProgramKeysAndBoxes, EveryWindowTheProgramShowsIsOneOfItsFormsOrDialogs)
     EXPECT_TRUE(main.IsModified());
     ASSERT_TRUE(WaitUntil([&] { return form->Widget()->isActiveWindow(); }));
     EXPECT_EQ(XStrayWindows(), std::vector<std::string>{});
+}
+
+// The close box on a modified document asks whether to save it first, and
+// Yes on an untitled one brings up Save As. A second click on the main
+// window's close box while either is up (the window manager's close request,
+// where one runs) changes nothing: the dialog stays for its answer and the
+// window stays; Esc then keeps the document open in it.
+TEST_F(ProgramKeysAndBoxes, ASecondClickOnTheCloseBoxWhileAskedLeavesTheMainWindow)
+{
+    const struct {
+        const char* name;
+        bool saveAs; // Yes to the question: Save As comes up
+    } cases[] = {{"the question whether to save", false}, {"Save As", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        form.reset();
+        globals.reset();
+        globals = std::make_unique<ProgramGlobals>(apptest::ProgramDir());
+        form = std::make_unique<TForm1>();
+        form->SetClientSize(1000, 500);
+        Wait(60);
+        indMain& main = globals->Main();
+        ASSERT_TRUE(WaitUntil([&] { return form->Widget()->isActiveWindow() && XHasFocus(*form); }));
+        main.MarkModified();
+
+        // The dialogs wait in message loops of their own. Yes to the
+        // question where Save As is to come; then, with the dialog up, the
+        // second click, and once that has reached the window, Esc.
+        CloseRequests requests(*form);
+        bool answeredYes = false;
+        bool behindQuestion = false;
+        bool secondArrived = false;
+        bool stayed = false;
+        bool done = false;
+        QTimer steps;
+        QObject::connect(&steps, &QTimer::timeout, [&] {
+            QPointer<QDialog> dialog = RunningDialog();
+            if (dialog.isNull() || QApplication::activeWindow() != dialog) return;
+            behindQuestion = qobject_cast<QMessageBox*>(dialog) != nullptr;
+            if (c.saveAs && behindQuestion) {
+                if (!answeredYes) XPressKey('Y');
+                answeredYes = true;
+                return;
+            }
+            steps.stop();
+            XAskToClose(*form);
+            secondArrived = WaitUntil([&] { return requests.Count() == 2; });
+            stayed = !dialog.isNull() && dialog->isVisible() && form->Visible();
+            XPressKey(VK_ESCAPE);
+            done = true;
+        });
+        steps.start(5);
+        XAskToClose(*form);
+        ASSERT_TRUE(WaitUntil([&] { return done && RunningDialog() == nullptr; }));
+        EXPECT_EQ(behindQuestion, !c.saveAs);
+        EXPECT_TRUE(secondArrived);
+        EXPECT_TRUE(stayed);
+        EXPECT_TRUE(form->Visible());
+        EXPECT_TRUE(main.IsModified());
+        EXPECT_TRUE(WaitUntil([&] { return form->Widget()->isActiveWindow(); }));
+    }
 }
 
 // ---- among other programs ----

@@ -11,8 +11,10 @@
 #include <QDeadlineTimer>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -408,6 +410,58 @@ bool ManagerRuns(Display* display)
 } // namespace
 
 bool WindowManagerRuns() { return ManagerRuns(MainConnectionOrThrow()); }
+
+void XAskToClose(const Control& control)
+{
+    Display* display = MainConnectionOrThrow();
+    const auto window = static_cast<Window>(control.Widget()->window()->winId());
+    const bool manager = ManagerRuns(display);
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = window;
+    request.xclient.format = 32;
+    if (manager) {
+        request.xclient.message_type = XInternAtom(display, "_NET_CLOSE_WINDOW", False);
+        request.xclient.data.l[0] = CurrentTime;
+        request.xclient.data.l[1] = 2; // from the user (a pager)
+        XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+                   &request);
+    } else {
+        request.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+        request.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+        request.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display, window, False, NoEventMask, &request);
+    }
+    XSync(display, False);
+}
+
+namespace {
+class CloseRequestFilter : public QObject {
+public:
+    explicit CloseRequestFilter(QWidget* window) : window(window) {}
+    const QPointer<QWidget> window;
+    int count = 0;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // The window system hands the request to the window's handle.
+        if (event->type() == QEvent::Close && watched->isWindowType() && !window.isNull() &&
+            watched == window->windowHandle())
+            ++count;
+        return false;
+    }
+};
+} // namespace
+
+CloseRequests::CloseRequests(const Control& control)
+    : m_filter(std::make_unique<CloseRequestFilter>(control.Widget()->window()))
+{
+    QCoreApplication::instance()->installEventFilter(m_filter.get());
+}
+
+CloseRequests::~CloseRequests() = default; // the filter leaves the application as it goes
+
+int CloseRequests::Count() const { return static_cast<const CloseRequestFilter*>(m_filter.get())->count; }
 
 bool XKeyboardGrabbable()
 {

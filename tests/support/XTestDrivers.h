@@ -150,6 +150,29 @@ std::vector<std::string> XStrayWindows();
 // under a manager (a drag on a title bar).
 bool WindowManagerRuns();
 
+// The user clicks the close box of the control's window. Where a window
+// manager runs, the request goes to the manager as its close box sends it
+// (_NET_CLOSE_WINDOW to the root window, from the user), and the manager
+// asks the window to close (WM_DELETE_WINDOW); where none runs, that
+// request goes straight to the window, as a manager sends it. Returns once
+// the server has it: the program sees it while it processes its events.
+void XAskToClose(const Control& control);
+
+// Counts the requests to close the control's window that reach the program
+// from the window system from its construction on (it sees them before the
+// program's own windows do).
+class CloseRequests {
+public:
+    explicit CloseRequests(const Control& control);
+    ~CloseRequests();
+    CloseRequests(const CloseRequests&) = delete;
+    CloseRequests& operator=(const CloseRequests&) = delete;
+    int Count() const;
+
+private:
+    std::unique_ptr<QObject> m_filter;
+};
+
 // Whether another client could take the keyboard, or the pointer, now: a
 // grab of it on the root window by a connection of its own succeeds (and is
 // let go of at once), rather than finding it grabbed or frozen by another
