@@ -4,7 +4,8 @@
 // cursor once a window that kept the main window from the user has gone;
 // and the program among other programs: the pop-up editors of the channel
 // cells at a click beside them, on another program or on the main window,
-// and the end of a read from the radio while the user works elsewhere.
+// a right click in the bit-field editor, and the end of a read from the
+// radio while the user works elsewhere.
 #include "tests/app/AppFixture.h"
 
 #include "core/CellNames.h"
@@ -700,6 +701,57 @@ TEST_F(ProgramKeysAmongOtherPrograms, APressOnTheMainWindowBesideAnEditorActsOnc
             }
         }
     }
+}
+
+// A right click on a box of the bit-field editor, whose boxes have a menu
+// with nothing in it, shows nothing: no window comes up, and the next Esc
+// is the editor's, which closes it without taking the bits.
+TEST_F(ProgramKeysAmongOtherPrograms, ARightClickOnABoxOfTheBitFieldEditorShowsNothingAndTheNextEscIsTheEditors)
+{
+    Restart();
+    int col = 0, row = 0;
+    ASSERT_NO_FATAL_FAILURE(OnChannel12(BitFieldEditor.label, col, row));
+    const std::string before = Shown(col, row);
+    XType(BitFieldEditor.open);
+    ASSERT_TRUE(WaitUntil([] { return cuiFBitsR::Newest() != nullptr; })) << "the editor did not open";
+    cuiFBitsR* editor = cuiFBitsR::Newest();
+    cuiSheet& boxes = *editor->Sheet();
+    cuiGrid& grid = *boxes.Grid();
+    int boxCol = -1, boxRow = -1;
+    for (int r = 0; r < grid.RowCount() && boxCol < 0; ++r)
+        for (int c = 0; c < grid.ColCount(); ++c)
+            if (boxes.CellAt(c, r).Label == CL_FBits && boxes.CellAt(c, r).Index == 2) {
+                boxCol = c;
+                boxRow = r;
+                break;
+            }
+    ASSERT_GE(boxCol, 0) << "no second box";
+    ASSERT_FALSE(grid.Col() == boxCol && grid.Row() == boxRow);
+    const auto shownWindows = [] {
+        std::vector<QWidget*> shown;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible()) shown.push_back(w);
+        return shown;
+    };
+    const std::vector<QWidget*> windows = shownWindows();
+    const QWidget* popup = QApplication::activePopupWidget();
+
+    const Rect r = grid.GetCellRect(boxCol, boxRow);
+    ASSERT_TRUE(XPointAt(grid, (r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    XClick(mbRight);
+    const auto stillOpen = [&] { return cuiFBitsR::Newest() == editor; };
+    ASSERT_TRUE(WaitUntil([&] { return !stillOpen() || (grid.Col() == boxCol && grid.Row() == boxRow); }));
+    ASSERT_TRUE(stillOpen()) << "the editor closed at the click";
+    ASSERT_TRUE(LetTimePass(700));
+    ASSERT_TRUE(stillOpen()) << "the editor closed after the click";
+    EXPECT_EQ(QApplication::activePopupWidget(), popup);
+    EXPECT_EQ(shownWindows(), windows) << "a window came up";
+    EXPECT_EQ(XStrayWindows(), std::vector<std::string>{});
+
+    XPressKey(VK_ESCAPE);
+    EXPECT_TRUE(WaitUntil([] { return cuiFBitsR::Newest() == nullptr; })) << "Esc did not reach the editor";
+    EXPECT_EQ(Shown(col, row), before);
+    EXPECT_TRUE(BoxTexts().empty());
 }
 
 // The end of a read from the radio hands the keyboard back to the sheet's
