@@ -4,8 +4,9 @@
 // cursor once a window that kept the main window from the user has gone;
 // and the program among other programs: the pop-up editors of the channel
 // cells at a click beside them, on another program or on the main window,
-// a right click in the bit-field editor, and the end of a read from the
-// radio while the user works elsewhere.
+// a value typed in place when the user goes to another program and clicks
+// back, a right click in the bit-field editor, and the end of a read from
+// the radio while the user works elsewhere.
 #include "tests/app/AppFixture.h"
 
 #include "core/CellNames.h"
@@ -701,6 +702,43 @@ TEST_F(ProgramKeysAmongOtherPrograms, APressOnTheMainWindowBesideAnEditorActsOnc
             }
         }
     }
+}
+
+// A value typed into a cell's in-place editor stays when the user goes to
+// another program and then clicks back on another cell: it goes in as it
+// does when the editor is left within the program, and as the pop-up
+// editors' values do.
+TEST_F(ProgramKeysAmongOtherPrograms, AValueTypedInPlaceStaysWhenTheUserGoesToAnotherProgramAndClicksBack)
+{
+    XOtherProgram other(OtherLeft, OtherTop, OtherWidth, OtherHeight, "Another program");
+    Restart();
+    OpenNode(Main().Tree()->View()->Item(3));
+    int col = 0, row = 0;
+    ASSERT_TRUE(FindCell(CL_Mch_FreqR, BankChannelCount(0), col, row)) << "the row marked New";
+    TypeInto(col, row, "146.05");
+    ASSERT_EQ(BankChannelCount(0), 1);
+    int firstCol = 0, firstRow = 0;
+    ASSERT_TRUE(FindCell(CL_Mch_FreqR, 0, firstCol, firstRow));
+    ASSERT_TRUE(FindCell(CL_Mch_FreqR, 1, col, row)) << "the row marked New";
+    ClickCell(col, row);
+    ASSERT_TRUE(WaitUntil([&] { return Ready(); })) << "the main window never had the keyboard";
+    XTypeText("151.7");
+    const auto editing = [&](const std::string& text) {
+        const Memo* editor = Sheet().InlineEditor();
+        return editor != nullptr && editor->Visible() && editor->RawText() == text;
+    };
+    ASSERT_TRUE(WaitUntil([&] { return editing("151.7"); })) << "the in-place editor does not hold the value";
+
+    other.Activate();
+    ASSERT_TRUE(WaitUntil([&] { return other.HasFocus() && QApplication::activeWindow() == nullptr; }))
+        << "the other program never had the keyboard";
+    const Rect r = Grid().GetCellRect(firstCol, firstRow);
+    ASSERT_TRUE(XPointAt(Grid(), (r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    XClick();
+    ASSERT_TRUE(WaitUntil([&] { return Ready() && !editing("151.7") && Grid().Row() == firstRow; }))
+        << "the click did not bring the keyboard back to the cell";
+    EXPECT_EQ(Shown(col, row).rfind("151.7", 0), 0u) << "the value typed was dropped: " << Shown(col, row);
+    EXPECT_TRUE(BoxTexts().empty());
 }
 
 // A right click on a box of the bit-field editor, whose boxes have a menu
