@@ -558,7 +558,10 @@ void cuiSheet::OnEditorKeyDown(int& key, plat::ShiftState shift)
         break;
     }
     case plat::VK_ESCAPE: {
-        // Closed without committing; the key goes on (to the window).
+        // Closed without committing. The key is spent on the editor: in a
+        // window with a Cancel button it would otherwise go on to cancel
+        // the whole window as well. The next Esc does that.
+        key = 0;
         auto onExit = std::move(m_editor->OnExit);
         m_editor->OnExit = nullptr;
         CloseInlineEditor(true);

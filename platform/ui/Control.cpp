@@ -14,14 +14,19 @@
 #include <QVariant>
 #include <QWheelEvent>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 namespace plat {
 
 namespace {
 const char* const kControlProperty = "plat_control";
+// The window's property that names the control that kept the focus while
+// the activation went elsewhere (ReportFocusChange).
+const char* const kKeptFocus = "plat_kept_focus";
 
 // Passes the mouse and focus events of every control's widget to the
 // control's handlers; the widget then handles them as usual.
@@ -60,12 +65,58 @@ bool g_cursorKnown = false;
 ShiftState g_inputState;
 unsigned g_heldButtons = 0;
 
+// The widget that a press on `target` gives the focus to, as the toolkit
+// chooses it: the nearest enabled widget from the target up to its window
+// that takes the focus by a click (its focus proxy, if it has one); null
+// when none does.
+QWidget* FocusTakenByPress(QWidget* target)
+{
+    for (QWidget* w = target; w != nullptr; w = w->parentWidget()) {
+        QWidget* taker = w;
+        while (taker->focusProxy() != nullptr) taker = taker->focusProxy();
+        if (w->isEnabled() && (w->focusPolicy() & Qt::ClickFocus) && (taker->focusPolicy() & Qt::ClickFocus))
+            return taker;
+        if (w->isWindow()) break;
+    }
+    return nullptr;
+}
+
+// A press on a window that is not active moves the window's focus at once,
+// where no window manager activates the window first (the activation comes
+// after the press): the control that had the focus hears of no change, and
+// an edit open in it would never be handed on. So the control that is to
+// lose the focus is told first, as it is told where a manager activates the
+// window before the press. False when the handler took the window away.
+bool ExitBeforePressOnInactiveWindow(QWindow* handle, const QMouseEvent& press)
+{
+    if (QApplication::activePopupWidget() != nullptr) return true;
+    QWidget* window = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->windowHandle() == handle) window = w;
+    if (window == nullptr || window->isActiveWindow() || window->windowType() == Qt::Popup) return true;
+    QWidget* focus = window->focusWidget();
+    QWidget* target = window->childAt(press.position().toPoint());
+    QWidget* next = FocusTakenByPress(target != nullptr ? target : window);
+    if (focus == nullptr || next == nullptr || next == focus) return true;
+    Control* losing = ControlOfWidget(focus);
+    if (losing == nullptr || losing == ControlOfWidget(next) || !losing->OnExit) return true;
+    window->setProperty(kKeptFocus, QVariant());
+    QPointer<QWindow> alive = handle;
+    std::function<void()> handler = losing->OnExit;
+    GuardHandler(handler);
+    return !alive.isNull();
+}
+
 // Notes the modifier keys and buttons of every key and mouse event, before
-// any window or control sees it.
+// any window or control sees it; and before a press on a window that is
+// not active reaches it, tells the control that is to lose the focus.
 class InputStateWatcher : public QObject {
 protected:
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+            if (auto* handle = qobject_cast<QWindow*>(watched))
+                if (!ExitBeforePressOnInactiveWindow(handle, *static_cast<QMouseEvent*>(event))) return true;
         switch (event->type()) {
         case QEvent::KeyPress:
         case QEvent::KeyRelease: {
@@ -174,7 +225,6 @@ void ReportFocusChange(Control& control, const QFocusEvent& event)
     // the focus within the window: a control that loses the focus that way
     // and gets it back hears nothing. (The first control to get the focus
     // when a window is first activated does enter.)
-    static const char* const kKeptFocus = "plat_kept_focus";
     QWidget* window = control.Widget()->window();
     // So does a pop-up (a menu, or a pop-up editor that focuses a control of
     // its own) that opens over the window and closes again.

@@ -410,9 +410,21 @@ PopupMenu::~PopupMenu()
     delete m_menu;
 }
 
+bool PopupMenu::HasItemToShow() const
+{
+    for (int i = 0; i < m_root->Count(); ++i) {
+        const MenuItem* item = m_root->Items(i);
+        if (item->Visible() && !item->IsSeparator()) return true;
+    }
+    return false;
+}
+
 void PopupMenu::Popup(int screenX, int screenY)
 {
     if (OnPopup) OnPopup();
+    // A menu with nothing to choose from shows nothing: opened, it would be
+    // an empty window of its own that takes the next key.
+    if (!HasItemToShow()) return;
     m_menu->popup(QPoint(screenX, screenY));
 }
 

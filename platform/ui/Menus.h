@@ -176,13 +176,17 @@ public:
     void SetAutoPopup(bool on) { m_autoPopup = on; }
     // Runs before the menu opens.
     std::function<void()> OnPopup;
-    // Opens the menu at a desktop point; returns at once.
+    // Opens the menu at a desktop point; returns at once. A menu that has
+    // no item to show then (none, or only separators and hidden items)
+    // does not open.
     void Popup(int screenX, int screenY);
     QMenu* Menu() const { return m_menu; }
     // As MainMenu::ItemOfShortCut.
     MenuItem* ItemOfShortCut(ShortCut shortCut) const;
 
 private:
+    bool HasItemToShow() const;
+
     QMenu* m_menu;
     MenuItem* m_root;
     bool m_autoPopup = true;

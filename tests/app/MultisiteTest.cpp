@@ -48,14 +48,20 @@ TEST_F(MultisitePages, SitesTypedIntoTheEmptyRowAreSavedAndOpenedAgain)
     int col = 0, row = 0;
     ASSERT_TRUE(FindCell(CL_MultiSite_SiteID, count, col, row)) << "the empty row";
     EXPECT_EQ(ShowCell(col, row).Text, "");
+    // The empty row is titled New in its number cell, as on every other list.
+    EXPECT_EQ(CellText(0, row), "New");
 
     TypeInto(col, row, "17");
     EXPECT_EQ(MultisiteSiteCount(), count + 1);
     EXPECT_EQ(ShowCell(col, row).Text, "17");
+    std::string number = CellText(0, row);
+    number.erase(0, number.find_first_not_of(' '));
+    EXPECT_EQ(number, std::to_string(count + 1));
     int rptCol = 0, rptRow = 0;
     ASSERT_TRUE(FindCell(CL_Multisite_Rpt, count, rptCol, rptRow));
     EXPECT_TRUE(ShowCell(rptCol, rptRow).ErrorMark) << "a site without repeaters";
     ASSERT_TRUE(FindCell(CL_MultiSite_SiteID, count + 1, col, row)) << "a new empty row follows";
+    EXPECT_EQ(CellText(0, row), "New");
     TypeInto(col, row, "18");
     EXPECT_EQ(MultisiteSiteCount(), count + 2);
     int codeCol = 0, codeRow = 0;

@@ -85,6 +85,31 @@ protected:
         Wait();
         return iuiRptSetWin::Current();
     }
+    // Readies a repeater window and says how to open it: that of bank 0 once
+    // setType has made it a bank of its type, or with no type that of a site
+    // typed into the multisite site list.
+    void ReadyRepeaterWindow(bool (*setType)(int bank, int on), std::function<iuiRptSetWin*()>& open)
+    {
+        open = [this] { return OpenWindow(); };
+        if (setType) {
+            ASSERT_TRUE(setType(0, 1));
+            return;
+        }
+        OpenPage("GI_Sheet_Multisite_SiteList,m");
+        const int site = MultisiteSiteCount();
+        int col = 0, row = 0;
+        ASSERT_TRUE(FindCell(CL_MultiSite_SiteID, site, col, row));
+        TypeInto(Sheet(), Form(), col, row, "17");
+        ASSERT_EQ(MultisiteSiteCount(), site + 1);
+        open = [this, site] {
+            int col = 0, row = 0;
+            if (!FindCell(CL_Multisite_Rpt, site, col, row)) return static_cast<iuiRptSetWin*>(nullptr);
+            Click(Sheet(), Form(), col, row);
+            plat::SendKey(Form(), plat::VK_RETURN);
+            Wait();
+            return iuiRptSetWin::Current();
+        };
+    }
 };
 
 TEST_F(Trunking, AnLtrBankIsSetUpThroughTheRepeaterWindowAndItsChannelsGroupColumns)
@@ -346,25 +371,8 @@ TEST_F(Trunking, CancelInTheWindowOfEachRepeaterListPutsBackAHomeMarkedThere)
         globals.reset();
         Start();
         Form().SetClientSize(1100, 600);
-        std::function<iuiRptSetWin*()> open = [this] { return OpenWindow(); };
-        if (c.setType) {
-            ASSERT_TRUE(c.setType(0, 1));
-        } else {
-            OpenPage("GI_Sheet_Multisite_SiteList,m");
-            const int site = MultisiteSiteCount();
-            int col = 0, row = 0;
-            ASSERT_TRUE(FindCell(CL_MultiSite_SiteID, site, col, row));
-            TypeInto(Sheet(), Form(), col, row, "17");
-            ASSERT_EQ(MultisiteSiteCount(), site + 1);
-            open = [this, site] {
-                int col = 0, row = 0;
-                if (!FindCell(CL_Multisite_Rpt, site, col, row)) return static_cast<iuiRptSetWin*>(nullptr);
-                Click(Sheet(), Form(), col, row);
-                plat::SendKey(Form(), plat::VK_RETURN);
-                Wait();
-                return iuiRptSetWin::Current();
-            };
-        }
+        std::function<iuiRptSetWin*()> open;
+        ASSERT_NO_FATAL_FAILURE(ReadyRepeaterWindow(c.setType, open));
         // Two repeaters, taken with OK.
         iuiRptSetWin* window = open();
         ASSERT_NE(window, nullptr);
@@ -397,6 +405,62 @@ TEST_F(Trunking, CancelInTheWindowOfEachRepeaterListPutsBackAHomeMarkedThere)
         const size_t boxes = BoxTexts().size();
         dialogs.Answer(plat::IDOK);  // discard the changes
         window->CancelButton()->Click();
+        Wait();
+        EXPECT_EQ(iuiRptSetWin::Current(), nullptr);
+        EXPECT_EQ(BoxTexts().size(), boxes + 1) << "Cancel asked nothing";
+        cmcEeprom after(Main().CurrentImage());
+        Main().Pack(after);
+        EXPECT_TRUE(after.Equals(before));
+    }
+}
+
+// Esc in a cell's editor of a repeater window closes the editor and is
+// spent there: what was typed is dropped and the window stays open. The next
+// Esc is the Cancel button's, which asks before it puts back the window's
+// changes.
+TEST_F(Trunking, EscInACellsEditorClosesItAloneAndTheNextEscCancelsTheWindow)
+{
+    const struct {
+        const char* what;
+        bool (*setType)(int bank, int on);  // null: a new multisite site
+        int freqLabel;
+    } windows[] = {
+        {"LTR bank", SetLtrBank, CL_Rpt_FreqR},
+        {"ZEPH bank", SetZephBank, CL_Rpt_ZEPH_FreqR},
+        {"multisite site", nullptr, CL_Rpt_Multisite_FreqR},
+    };
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.what);
+        form.reset();
+        globals.reset();
+        Start();
+        Form().SetClientSize(1100, 600);
+        std::function<iuiRptSetWin*()> open;
+        ASSERT_NO_FATAL_FAILURE(ReadyRepeaterWindow(w.setType, open));
+        cmcEeprom before(Main().CurrentImage());
+        Main().Pack(before);
+        iuiRptSetWin* window = open();
+        ASSERT_NE(window, nullptr);
+        cuiSheet& list = *window->Sheet();
+        plat::Form& win = *window->Window();
+        const int freq = ColumnOf(list, w.freqLabel);
+        const int row = list.Grid()->RowCount() - 1;
+        TypeInto(list, win, freq, row, "451.5");  // a change for Cancel to ask about
+        const std::string shown = Text(list, freq, row + 1);
+        Click(list, win, freq, row + 1);
+        plat::TypeText(win, "452.5");
+        ASSERT_TRUE(list.InlineEditor() != nullptr && list.InlineEditor()->Visible()) << "no editor opened";
+        const size_t boxes = BoxTexts().size();
+
+        plat::SendKey(win, plat::VK_ESCAPE);
+        Wait();
+        ASSERT_EQ(iuiRptSetWin::Current(), window) << "the window went with the editor";
+        EXPECT_FALSE(list.InlineEditor()->Visible());
+        EXPECT_EQ(BoxTexts().size(), boxes) << "Cancel asked";
+        EXPECT_EQ(Text(list, freq, row + 1), shown) << "what was typed went in";
+
+        dialogs.Answer(plat::IDOK);  // discard the changes
+        plat::SendKey(win, plat::VK_ESCAPE);
         Wait();
         EXPECT_EQ(iuiRptSetWin::Current(), nullptr);
         EXPECT_EQ(BoxTexts().size(), boxes + 1) << "Cancel asked nothing";

@@ -15,13 +15,16 @@
 #include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <QTextDocument>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace plat;
@@ -104,6 +107,60 @@ TEST(UiFocus, EnterAndExitFollowTheFocusWithinTheWindowOnly)
     ASSERT_TRUE(WaitFor([&] { return f.Widget()->isActiveWindow(); }));
     first->SetFocus();
     EXPECT_EQ(seen, (std::vector<std::string>{"enter first", "exit first", "enter second", "exit second", "enter first"}));
+}
+
+// A press on a window that is not active, where no window manager activates
+// the window first, moves the focus before the activation comes: the
+// control that loses the focus is told before the press is handled, as it
+// is where the window is activated first (an edit open in it hands on what
+// it holds). A press on the control that has the focus, or where no control
+// takes the focus, tells nothing.
+TEST(UiFocus, APressOnAWindowThatIsNotActiveFirstTellsTheControlThatLosesTheFocus)
+{
+    Form f;
+    auto* first = new Edit(f);
+    auto* second = new Edit(f);
+    second->SetTop(30);
+    auto* label = new Label(f);
+    label->SetCaption("Label");
+    label->SetTop(60);
+    std::vector<std::string> seen;
+    const std::pair<Control*, std::string> controls[] = {{first, "first"}, {second, "second"}, {label, "label"}};
+    for (const auto& [control, name] : controls) {
+        control->OnEnter = [&, name] { seen.push_back("enter " + name); };
+        control->OnExit = [&, name] { seen.push_back("exit " + name); };
+        control->OnMouseDown = [&, name](MouseButton, ShiftState, int, int) { seen.push_back("press " + name); };
+    }
+    f.Show();
+    ASSERT_TRUE(WaitFor([&] { return f.Widget()->isActiveWindow(); }));
+    first->SetFocus();
+    Form other;
+    other.Show();
+    ASSERT_TRUE(WaitFor([&] { return other.Widget()->isActiveWindow(); }));
+
+    // Pressed as the window system delivers a press: to the window.
+    QWindow* window = f.Widget()->windowHandle();
+    const struct {
+        Control* at;
+        std::vector<std::string> seen;
+    } presses[] = {
+        {first, {"press first"}},
+        {label, {"press label"}},
+        {second, {"exit first", "press second"}},
+    };
+    for (const auto& p : presses) {
+        seen.clear();
+        const QWidget* widget = p.at->Widget();
+        const QPoint at = widget->mapTo(widget->window(), widget->rect().center());
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at);
+        EXPECT_EQ(seen, p.seen);
+        ASSERT_FALSE(f.Widget()->isActiveWindow());
+    }
+    seen.clear();
+    f.Show();
+    ASSERT_TRUE(WaitFor([&] { return f.Widget()->isActiveWindow(); }));
+    EXPECT_EQ(seen, std::vector<std::string>{"enter second"});
+    EXPECT_TRUE(second->Focused());
 }
 
 TEST(UiPaintBox, PaintsWhatItsHandlerDrawsOnItsCanvas)

@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 using namespace plat;
 
 namespace {
@@ -147,6 +150,56 @@ TEST(UiMenu, ItemsWithAnOwnerLeaveTheMenuWhenTheOwnerGoes)
     edit->Clear();
     delete owner;
     EXPECT_EQ(edit->Count(), 0);
+}
+
+// A pop-up menu with nothing to choose from does not open: it makes no
+// window, and the next key reaches the window's control rather than closing
+// an empty menu. OnPopup runs first, and an item it shows opens the menu.
+TEST(UiMenu, APopupMenuWithNoItemToShowDoesNotOpen)
+{
+    Form f;
+    auto* edit = new Edit(f);
+    std::vector<int> keys;
+    edit->OnKeyDown = [&](int& key, ShiftState) { keys.push_back(key); };
+    f.Show();
+    ASSERT_TRUE(WaitFor([&] { return f.Widget()->isActiveWindow(); }));
+    edit->SetFocus();
+    const Point at = f.ClientToScreen({10, 10});
+    const struct {
+        const char* what;
+        std::function<void(MenuItem&)> fill;
+    } menus[] = {
+        {"no items", [](MenuItem&) {}},
+        {"every item hidden", [](MenuItem& root) { root.Add("Copy")->SetVisible(false); }},
+        {"separators and hidden items", [](MenuItem& root) {
+             root.Add("-");
+             root.Add("Paste")->SetVisible(false);
+             root.Add("-");
+         }},
+    };
+    for (const auto& m : menus) {
+        SCOPED_TRACE(m.what);
+        PopupMenu popup(&f);
+        m.fill(popup.Items());
+        int popups = 0;
+        popup.OnPopup = [&] { ++popups; };
+        popup.Popup(at.x, at.y);
+        ProcessMessages();
+        EXPECT_EQ(popups, 1);
+        EXPECT_FALSE(popup.Menu()->isVisible());
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        keys.clear();
+        SendKey(f, VK_ESCAPE);
+        EXPECT_EQ(keys, std::vector<int>{VK_ESCAPE});
+    }
+
+    PopupMenu popup(&f);
+    MenuItem* copy = popup.Items().Add("Copy");
+    copy->SetVisible(false);
+    popup.OnPopup = [&] { copy->SetVisible(true); };
+    popup.Popup(at.x, at.y);
+    EXPECT_TRUE(WaitFor([&] { return QApplication::activePopupWidget() == popup.Menu(); }));
+    popup.Menu()->close();
 }
 
 // ---- shortcuts ----

@@ -5,7 +5,9 @@
 // a second click on the close box while the program asks before it closes;
 // and the program among other programs: the pop-up editors of the channel
 // cells at a click beside them, on another program or on the main window,
-// and the end of a read from the radio while the user works elsewhere.
+// a value typed in place when the user goes to another program and clicks
+// back, a right click in the bit-field editor, and the end of a read from
+// the radio while the user works elsewhere.
 #include "tests/app/AppFixture.h"
 
 #include "core/CellNames.h"
@@ -764,6 +766,94 @@ TEST_F(ProgramKeysAmongOtherPrograms, APressOnTheMainWindowBesideAnEditorActsOnc
             }
         }
     }
+}
+
+// A value typed into a cell's in-place editor stays when the user goes to
+// another program and then clicks back on another cell: it goes in as it
+// does when the editor is left within the program, and as the pop-up
+// editors' values do.
+TEST_F(ProgramKeysAmongOtherPrograms, AValueTypedInPlaceStaysWhenTheUserGoesToAnotherProgramAndClicksBack)
+{
+    XOtherProgram other(OtherLeft, OtherTop, OtherWidth, OtherHeight, "Another program");
+    Restart();
+    OpenNode(Main().Tree()->View()->Item(3));
+    int col = 0, row = 0;
+    ASSERT_TRUE(FindCell(CL_Mch_FreqR, BankChannelCount(0), col, row)) << "the row marked New";
+    TypeInto(col, row, "146.05");
+    ASSERT_EQ(BankChannelCount(0), 1);
+    int firstCol = 0, firstRow = 0;
+    ASSERT_TRUE(FindCell(CL_Mch_FreqR, 0, firstCol, firstRow));
+    ASSERT_TRUE(FindCell(CL_Mch_FreqR, 1, col, row)) << "the row marked New";
+    ClickCell(col, row);
+    ASSERT_TRUE(WaitUntil([&] { return Ready(); })) << "the main window never had the keyboard";
+    XTypeText("151.7");
+    const auto editing = [&](const std::string& text) {
+        const Memo* editor = Sheet().InlineEditor();
+        return editor != nullptr && editor->Visible() && editor->RawText() == text;
+    };
+    ASSERT_TRUE(WaitUntil([&] { return editing("151.7"); })) << "the in-place editor does not hold the value";
+
+    other.Activate();
+    ASSERT_TRUE(WaitUntil([&] { return other.HasFocus() && QApplication::activeWindow() == nullptr; }))
+        << "the other program never had the keyboard";
+    const Rect r = Grid().GetCellRect(firstCol, firstRow);
+    ASSERT_TRUE(XPointAt(Grid(), (r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    XClick();
+    ASSERT_TRUE(WaitUntil([&] { return Ready() && !editing("151.7") && Grid().Row() == firstRow; }))
+        << "the click did not bring the keyboard back to the cell";
+    EXPECT_EQ(Shown(col, row).rfind("151.7", 0), 0u) << "the value typed was dropped: " << Shown(col, row);
+    EXPECT_TRUE(BoxTexts().empty());
+}
+
+// A right click on a box of the bit-field editor, whose boxes have a menu
+// with nothing in it, shows nothing: no window comes up, and the next Esc
+// is the editor's, which closes it without taking the bits.
+TEST_F(ProgramKeysAmongOtherPrograms, ARightClickOnABoxOfTheBitFieldEditorShowsNothingAndTheNextEscIsTheEditors)
+{
+    Restart();
+    int col = 0, row = 0;
+    ASSERT_NO_FATAL_FAILURE(OnChannel12(BitFieldEditor.label, col, row));
+    const std::string before = Shown(col, row);
+    XType(BitFieldEditor.open);
+    ASSERT_TRUE(WaitUntil([] { return cuiFBitsR::Newest() != nullptr; })) << "the editor did not open";
+    cuiFBitsR* editor = cuiFBitsR::Newest();
+    cuiSheet& boxes = *editor->Sheet();
+    cuiGrid& grid = *boxes.Grid();
+    int boxCol = -1, boxRow = -1;
+    for (int r = 0; r < grid.RowCount() && boxCol < 0; ++r)
+        for (int c = 0; c < grid.ColCount(); ++c)
+            if (boxes.CellAt(c, r).Label == CL_FBits && boxes.CellAt(c, r).Index == 2) {
+                boxCol = c;
+                boxRow = r;
+                break;
+            }
+    ASSERT_GE(boxCol, 0) << "no second box";
+    ASSERT_FALSE(grid.Col() == boxCol && grid.Row() == boxRow);
+    const auto shownWindows = [] {
+        std::vector<QWidget*> shown;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible()) shown.push_back(w);
+        return shown;
+    };
+    const std::vector<QWidget*> windows = shownWindows();
+    const QWidget* popup = QApplication::activePopupWidget();
+
+    const Rect r = grid.GetCellRect(boxCol, boxRow);
+    ASSERT_TRUE(XPointAt(grid, (r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    XClick(mbRight);
+    const auto stillOpen = [&] { return cuiFBitsR::Newest() == editor; };
+    ASSERT_TRUE(WaitUntil([&] { return !stillOpen() || (grid.Col() == boxCol && grid.Row() == boxRow); }));
+    ASSERT_TRUE(stillOpen()) << "the editor closed at the click";
+    ASSERT_TRUE(LetTimePass(700));
+    ASSERT_TRUE(stillOpen()) << "the editor closed after the click";
+    EXPECT_EQ(QApplication::activePopupWidget(), popup);
+    EXPECT_EQ(shownWindows(), windows) << "a window came up";
+    EXPECT_EQ(XStrayWindows(), std::vector<std::string>{});
+
+    XPressKey(VK_ESCAPE);
+    EXPECT_TRUE(WaitUntil([] { return cuiFBitsR::Newest() == nullptr; })) << "Esc did not reach the editor";
+    EXPECT_EQ(Shown(col, row), before);
+    EXPECT_TRUE(BoxTexts().empty());
 }
 
 // The end of a read from the radio hands the keyboard back to the sheet's
