@@ -14,6 +14,7 @@
 #include "platform/ui/StdControls.h"
 #include "tests/realx/RealX.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/UiDrivers.h"
 #include "tests/support/XTestDrivers.h"
 
 #include <QApplication>
@@ -426,16 +427,6 @@ constexpr int OtherTop = 100;
 void ChooseTheList(EditorWindow& w)
 {
     ASSERT_TRUE(WaitUntil([&] { return w.Ready(); })) << "the main window never had the keyboard";
-}
-
-// Processes the program's events until the given time has passed: for the
-// window layer's own steps a moment later (its second activation request)
-// to have had their chance, before the test checks that they took nothing.
-bool LetTimePass(int ms)
-{
-    bool passed = false;
-    QTimer::singleShot(ms, [&] { passed = true; });
-    return WaitUntil([&] { return passed; });
 }
 
 } // namespace

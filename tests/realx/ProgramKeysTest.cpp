@@ -444,17 +444,6 @@ constexpr int OtherTop = 760;
 constexpr int OtherWidth = 300;
 constexpr int OtherHeight = 200;
 
-// Processes the program's events until the given time has passed: for the
-// program's own steps a moment later (the window layer's second activation
-// request) to have had their chance, before a test checks that they did
-// nothing.
-bool LetTimePass(int ms)
-{
-    bool passed = false;
-    QTimer::singleShot(ms, [&] { passed = true; });
-    return WaitUntil([&] { return passed; });
-}
-
 // Whether the point of the desktop lies on the window (its frame included).
 bool Covers(const plat::Control& window, int x, int y)
 {
