@@ -21,6 +21,7 @@
 #include <QDialog>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -540,13 +541,16 @@ TEST_F(RealX, APopupHoldsNoGrabNorAfterAMenuOverItCloses)
     EXPECT_TRUE(XKeyboardGrabbable());
     EXPECT_TRUE(XPointerGrabbable());
 
+    // (Should the pop-up close meanwhile, it goes with its menu.)
+    const QPointer<QWidget> popup = w.popup->Widget();
     auto* menu = new PopupMenu(w.popup); // goes with the pop-up
     menu->Items().Add("&Copy");
+    const QPointer<QWidget> menuWindow = menu->Menu();
     const Point at = w.field->ClientToScreen({10, 10});
     menu->Popup(at.x, at.y);
-    ASSERT_TRUE(WaitUntil([&] { return QApplication::activePopupWidget() == menu->Menu(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !menuWindow.isNull() && QApplication::activePopupWidget() == menuWindow; }));
     XPressKey(VK_ESCAPE);
-    ASSERT_TRUE(WaitUntil([&] { return QApplication::activePopupWidget() == w.popup->Widget(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !popup.isNull() && QApplication::activePopupWidget() == popup; }));
     // (Given up once the program is back in its message loop.)
     EXPECT_TRUE(WaitUntil([] { return XKeyboardGrabbable() && XPointerGrabbable(); }));
 
@@ -585,16 +589,24 @@ TEST_F(RealX, APressOutsideAMenuOverAPopupClosesTheMenuAlone)
     ChooseTheList(w);
     XTypeText("+ab");
     ASSERT_TRUE(WaitUntil([&] { return w.field != nullptr && w.PopupOpen() && w.field->Text() == "ab"; }));
+    // A press that closed the pop-up too would free it, its field and the
+    // menu: the test stops there rather than use them.
+    const QPointer<QWidget> popup = w.popup->Widget();
     auto* menu = new PopupMenu(w.popup); // goes with the pop-up
     menu->Items().Add("&Copy");
+    const QPointer<QWidget> menuWindow = menu->Menu();
     const Point over = w.field->ClientToScreen({10, 10});
     menu->Popup(over.x, over.y);
-    ASSERT_TRUE(WaitUntil([&] { return QApplication::activePopupWidget() == menu->Menu(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !menuWindow.isNull() && QApplication::activePopupWidget() == menuWindow; }));
 
     const Point at = w.button->ClientToScreen({40, 12});
     XMovePointer(at.x, at.y);
     XClick();
-    ASSERT_TRUE(WaitUntil([&] { return QApplication::activePopupWidget() == w.popup->Widget(); }));
+    ASSERT_TRUE(WaitUntil([&] {
+        return popup.isNull() || !popup->isVisible() || QApplication::activePopupWidget() == popup;
+    }));
+    ASSERT_TRUE(!popup.isNull() && QApplication::activePopupWidget() == popup)
+        << "the press closed the pop-up as well: " << Seen(w.seen);
     EXPECT_TRUE(w.seen.empty()) << Seen(w.seen);
     EXPECT_EQ(w.field->Text(), "ab");
 
