@@ -726,8 +726,7 @@ TEST_F(ProgramKeysAmongOtherPrograms, TheEndOfAReadTakesTheKeyboardFromNoOtherPr
         plat::MenuItem* read = MenuItem(CL_Menu_Clone_Read);
         ASSERT_NE(read, nullptr);
         read->Click();
-        ProcessMessages();
-        ASSERT_TRUE(Main().CloneMan().IsBusy()) << "the read did not start";
+        ASSERT_TRUE(WaitUntil([&] { return Main().CloneMan().IsBusy(); })) << "the read did not start";
         if (away) {
             other.Activate();
             ASSERT_TRUE(WaitUntil([&] { return other.HasFocus() && QApplication::activeWindow() == nullptr; }))
