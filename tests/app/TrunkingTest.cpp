@@ -26,6 +26,11 @@
 #include "ui/cuiSheet.h"
 #include "ui/cuiTree.h"
 
+#include <QApplication>
+#include <QGuiApplication>
+#include <QWidget>
+
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -71,9 +76,51 @@ protected:
     {
         ASSERT_TRUE(plat::SavePng(control, (qmtest::OutputDir() / ("trunking-" + name)).string()));
     }
+    // Whether windows come and go in the window system's own time, as on
+    // a real X server (where a window manager also moves a new window about
+    // meanwhile, which closes a pick list open over it); on the offscreen
+    // platform a window is what it is asked to be at once.
+    static bool WindowsTakeTheirTime() { return QGuiApplication::platformName() != "offscreen"; }
+    // Waits until the window has the keyboard, where that takes its time.
+    static void WaitUntilActive(plat::Form& window)
+    {
+        if (!WindowsTakeTheirTime()) return;
+        EXPECT_TRUE(plat::WaitFor([&] { return window.Widget()->isActiveWindow(); }))
+            << "the window " << window.Caption() << " never had the keyboard";
+    }
+    // The repeater window that has just been asked for, once it has the
+    // keyboard; null when it did not open.
+    static iuiRptSetWin* RepeaterWindow()
+    {
+        plat::WaitFor([] { return iuiRptSetWin::Current() != nullptr; });
+        iuiRptSetWin* window = iuiRptSetWin::Current();
+        if (window != nullptr) WaitUntilActive(*window->Window());
+        return window;
+    }
+    // Closes the repeater window with its button, and waits until it has
+    // gone and the main window has the keyboard again.
+    void CloseWindow(plat::Button* button)
+    {
+        button->Click();
+        Wait();
+        if (plat::WaitFor([] { return iuiRptSetWin::Current() == nullptr; })) WaitUntilActive(Form());
+    }
+    // Opens the pick list of the cell with Enter; null when none opened.
+    cuiFlector* OpenPickList(cuiSheet& sheet, plat::Form& window, int col, int row)
+    {
+        Click(sheet, window, col, row);
+        plat::SendKey(window, plat::VK_RETURN);
+        Wait();
+        plat::WaitFor([] {
+            const cuiFlector* pick = cuiFlector::Newest();
+            return pick != nullptr && QApplication::activePopupWidget() == pick->Window()->Widget();
+        });
+        return cuiFlector::Newest();
+    }
     // Opens the repeater window of bank 0 from the Banks page.
     iuiRptSetWin* OpenWindow()
     {
+        WaitUntilActive(Form());
         plat::TreeView* view = Main().Tree()->View();
         view->SetSelected(view->Item(2));
         Wait(400);
@@ -83,7 +130,7 @@ protected:
         Click(banks, Form(), col, row);
         plat::SendKey(Form(), plat::VK_RETURN);
         Wait();
-        return iuiRptSetWin::Current();
+        return RepeaterWindow();
     }
     // Readies a repeater window and says how to open it: that of bank 0 once
     // setType has made it a bank of its type, or with no type that of a site
@@ -104,10 +151,11 @@ protected:
         open = [this, site] {
             int col = 0, row = 0;
             if (!FindCell(CL_Multisite_Rpt, site, col, row)) return static_cast<iuiRptSetWin*>(nullptr);
+            WaitUntilActive(Form());
             Click(Sheet(), Form(), col, row);
             plat::SendKey(Form(), plat::VK_RETURN);
             Wait();
-            return iuiRptSetWin::Current();
+            return RepeaterWindow();
         };
     }
 };
@@ -138,19 +186,16 @@ TEST_F(Trunking, AnLtrBankIsSetUpThroughTheRepeaterWindowAndItsChannelsGroupColu
 
     // The second repeater becomes the home repeater through its list.
     const int home = ColumnOf(list, CL_Rpt_Atr);
-    Click(list, w, home, row + 1);
-    plat::SendKey(w, plat::VK_RETURN);
-    Wait();
-    cuiFlector* pick = cuiFlector::Newest();
+    cuiFlector* pick = OpenPickList(list, w, home, row + 1);
     ASSERT_NE(pick, nullptr);
     plat::SendKey(*pick->Window(), plat::VK_DOWN);
     plat::SendKey(*pick->Window(), plat::VK_RETURN);
     Wait();
+    EXPECT_TRUE(plat::WaitFor([] { return cuiFlector::Newest() == nullptr; })) << "the pick list stayed";
     EXPECT_EQ(Text(list, home, row + 1), "H");
     SavePicture(w, "repeater-window.png");
 
-    window->OkButton()->Click();
-    Wait();
+    CloseWindow(window->OkButton());
     EXPECT_EQ(iuiRptSetWin::Current(), nullptr);
     EXPECT_TRUE(Form().Enabled());
     Main().ScheduleCheck();
@@ -263,8 +308,7 @@ TEST_F(Trunking, CancelInTheRepeaterWindowPutsBackWhatItChanged)
     EXPECT_EQ(bankNode->Text(), FormatBankName(Main().CurrentImage(), 0));
 
     dialogs.Answer(plat::IDOK);  // discard the changes
-    window->CancelButton()->Click();
-    Wait();
+    CloseWindow(window->CancelButton());
     EXPECT_EQ(iuiRptSetWin::Current(), nullptr);
     EXPECT_EQ(GroupItemCount(0, 22), 0);
     EXPECT_EQ(BoxTexts().size(), 1u);
@@ -280,8 +324,7 @@ TEST_F(Trunking, CancelInTheRepeaterWindowPutsBackWhatItChanged)
     TypeInto(again, *window->Window(), ColumnOf(again, CL_Rpt_Text), again.Grid()->RowCount() - 1, "VALLEY");
     ASSERT_NE(FormatBankName(Main().CurrentImage(), 0), name);
     dialogs.Answer(plat::IDOK);
-    window->CancelButton()->Click();
-    Wait();
+    CloseWindow(window->CancelButton());
     EXPECT_EQ(iuiRptSetWin::Current(), nullptr);
     EXPECT_EQ(BoxTexts().size(), 2u);
     EXPECT_EQ(FormatBankName(Main().CurrentImage(), 0), name);
@@ -318,6 +361,7 @@ TEST_F(Trunking, ABankNameTypedOnOneRowOfTheRepeaterWindowShowsOnEveryRow)
     };
     grid.Invalidate();
     Wait();
+    ASSERT_TRUE(plat::WaitFor([&] { return !shown.empty(); })) << "the list was never drawn";
     const int nameCol = ColumnOf(list, CL_Rpt_Text);
     std::vector<int> nameRows;
     for (int row = grid.FixedRows(); row < grid.RowCount(); ++row)
@@ -334,6 +378,13 @@ TEST_F(Trunking, ABankNameTypedOnOneRowOfTheRepeaterWindowShowsOnEveryRow)
         TypeInto(list, *window->Window(), nameCol, t.row, t.name);
         const std::string name = Text(list, nameCol, t.row);
         ASSERT_NE(name.find(t.name), std::string::npos);
+        // (The window draws what changed once it is back in its message loop.)
+        plat::WaitFor([&] {
+            return std::all_of(nameRows.begin(), nameRows.end(), [&](int row) {
+                const auto cell = shown.find({nameCol, row});
+                return cell != shown.end() && cell->second == name;
+            });
+        });
         for (int row : nameRows) {
             const auto cell = shown.find({nameCol, row});
             ASSERT_NE(cell, shown.end()) << "row " << row << " is out of view";
@@ -380,8 +431,7 @@ TEST_F(Trunking, CancelInTheWindowOfEachRepeaterListPutsBackAHomeMarkedThere)
         const int freq = ColumnOf(*window->Sheet(), c.freqLabel);
         TypeInto(*window->Sheet(), *window->Window(), freq, row, "451.5");
         TypeInto(*window->Sheet(), *window->Window(), freq, row + 1, "452.5");
-        window->OkButton()->Click();
-        Wait();
+        CloseWindow(window->OkButton());
         ASSERT_EQ(iuiRptSetWin::Current(), nullptr);
         cmcEeprom before(Main().CurrentImage());
         Main().Pack(before);
@@ -392,20 +442,17 @@ TEST_F(Trunking, CancelInTheWindowOfEachRepeaterListPutsBackAHomeMarkedThere)
         cuiSheet& list = *window->Sheet();
         const int home = ColumnOf(list, c.homeLabel);
         const std::string shown = Text(list, home, row + 1);
-        Click(list, *window->Window(), home, row + 1);
-        plat::SendKey(*window->Window(), plat::VK_RETURN);
-        Wait();
-        cuiFlector* pick = cuiFlector::Newest();
+        cuiFlector* pick = OpenPickList(list, *window->Window(), home, row + 1);
         ASSERT_NE(pick, nullptr);
         for (int step = 0; step < c.steps; ++step) plat::SendKey(*pick->Window(), plat::VK_DOWN);
         plat::SendKey(*pick->Window(), plat::VK_RETURN);
         Wait();
+        EXPECT_TRUE(plat::WaitFor([] { return cuiFlector::Newest() == nullptr; })) << "the pick list stayed";
         ASSERT_NE(Text(list, home, row + 1), shown) << "not marked";
 
         const size_t boxes = BoxTexts().size();
         dialogs.Answer(plat::IDOK);  // discard the changes
-        window->CancelButton()->Click();
-        Wait();
+        CloseWindow(window->CancelButton());
         EXPECT_EQ(iuiRptSetWin::Current(), nullptr);
         EXPECT_EQ(BoxTexts().size(), boxes + 1) << "Cancel asked nothing";
         cmcEeprom after(Main().CurrentImage());
@@ -461,8 +508,7 @@ TEST_F(Trunking, EscInACellsEditorClosesItAloneAndTheNextEscCancelsTheWindow)
 
         dialogs.Answer(plat::IDOK);  // discard the changes
         plat::SendKey(win, plat::VK_ESCAPE);
-        Wait();
-        EXPECT_EQ(iuiRptSetWin::Current(), nullptr);
+        EXPECT_TRUE(plat::WaitFor([] { return iuiRptSetWin::Current() == nullptr; }));
         EXPECT_EQ(BoxTexts().size(), boxes + 1) << "Cancel asked nothing";
         cmcEeprom after(Main().CurrentImage());
         Main().Pack(after);
@@ -531,8 +577,7 @@ TEST_F(Trunking, OkWithoutEditsChangesNothingAndKeepsThePlacementForNextTime)
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(open->Open, 1);
     window->Window()->SetBounds(40, 30, 700, 400);
-    window->OkButton()->Click();
-    Wait();
+    CloseWindow(window->OkButton());
     EXPECT_EQ(iuiRptSetWin::Current(), nullptr);
     // The Banks page packs the image for its free-space figures.
     cmcEeprom packedBefore(before);

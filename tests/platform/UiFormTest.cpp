@@ -320,7 +320,8 @@ TEST(UiModalForm, AnActivationOfOrAPressOnAKeptWindowBringsItsKeeperBack)
                 EXPECT_TRUE(WaitFor([&] { return f.Widget()->isActiveWindow(); }));
                 QueueText(w.main, "4");
                 QueueKey(w.main, 'S', ssCtrl);
-                ProcessMessages();
+                WaitFor([&] { return EditOf(f).Text() == "4"; });
+                WaitForPosted();
                 EXPECT_EQ(EditOf(f).Text(), "4");
                 ButtonOf(f, "ok").Click();
             });
@@ -377,7 +378,7 @@ TEST(UiModalForm, InputMethodTextAndAPopupsCommandKeysAreTheModalFormsToo)
         popup->Show();
         field->SetFocus();
         SendKey(*popup, 'S', ssCtrl);
-        ProcessMessages();
+        WaitForPosted();
         ok->Click();
     });
     EXPECT_EQ(modal->ShowModal(), mrOk);
@@ -424,7 +425,7 @@ TEST(UiForm, NoFormOnItsWayOutHoldsTheKeyboard)
         ActivateFromOutside(*owner);
         c.open(*owner);
         delete owner;
-        ProcessMessages();
+        WaitForPosted();
         Form next;
         auto* edit = new Edit(next);
         next.Show();
@@ -484,8 +485,7 @@ TEST(UiForm, CloseQueryCloseReleaseAndOwnership)
     form->Show();
     form->Close();
     EXPECT_FALSE(destroyed);
-    ProcessMessages();
-    EXPECT_TRUE(destroyed);
+    EXPECT_TRUE(WaitFor([&] { return destroyed; }));
 
     // An owner frees the forms it owns; a form freed first leaves its owner.
     bool ownedDestroyed = false;
@@ -795,7 +795,8 @@ TEST(UiForm, KeysTypedWhileAPopupOpensReachIt)
             else
                 ActivateFromOutside(window);
         }
-        ProcessMessages();
+        WaitFor([&] { return t.field != nullptr && t.field->Text() == "abcd"; });
+        WaitForPosted();
         ASSERT_NE(t.popup, nullptr);
         EXPECT_EQ(t.field->Text(), "abcd");
         EXPECT_EQ(t.mainEdit->Text(), "");
@@ -804,7 +805,8 @@ TEST(UiForm, KeysTypedWhileAPopupOpensReachIt)
 
         ClickAt(*t.mainEdit, 2, 2);
         QueueText(t.main, "x");
-        ProcessMessages();
+        WaitFor([&] { return t.mainEdit->Text() == "x"; });
+        WaitForPosted();
         EXPECT_EQ(t.seen, (std::vector<std::string>{"activated", "deactivated", "click"}));
         EXPECT_FALSE(t.popup->Visible());
         EXPECT_EQ(t.field->Text(), "abcd");
@@ -879,7 +881,8 @@ TEST(UiForm, AControlBeneathAPopupHearsNeitherExitNorEnter)
         ASSERT_TRUE(WaitFor([&] { return t.field != nullptr && t.field->Text() == "a"; }));
         EXPECT_EQ(heard, std::vector<std::string>{}) << "as the pop-up opened";
         c.close(t);
-        ProcessMessages();
+        WaitFor([] { return QApplication::activePopupWidget() == nullptr; });
+        WaitForPosted();
         EXPECT_TRUE(t.mainEdit->Focused());
         EXPECT_EQ(heard, std::vector<std::string>{});
     }
@@ -916,7 +919,8 @@ struct CommandWindow : TypeAhead {
     void OpenPopup()
     {
         QueueText(main, "+ab");
-        ProcessMessages();
+        WaitFor([this] { return field != nullptr && field->Text() == "ab"; });
+        WaitForPosted();
         seen.clear();
     }
 };
@@ -937,7 +941,8 @@ TEST(UiForm, AShortcutTypedWhileAPopupOpensIsThePopupsKey)
     QueueText(w.main, "+ab");
     QueueKey(w.main, 'V', ssCtrl);
     QueueText(w.main, "cd");
-    ProcessMessages();
+    WaitFor([&] { return w.field != nullptr && w.field->Text() == "abXYcd"; });
+    WaitForPosted();
     ASSERT_NE(w.popup, nullptr);
     EXPECT_EQ(w.field->Text(), "abXYcd");
     EXPECT_EQ(w.seen, std::vector<std::string>{"activated"});
@@ -969,7 +974,8 @@ TEST(UiForm, ACommandKeyTypedIntoAPopupClosesItAndRunsTheOwnersCommand)
         CommandWindow w;
         w.OpenPopup();
         SendKey(*w.popup, c.key, c.shift);
-        ProcessMessages();
+        WaitFor([&] { return w.seen.size() >= c.seen.size(); });
+        WaitForPosted();
         EXPECT_EQ(w.seen, c.seen);
         EXPECT_EQ(w.field->Text(), c.field);
         EXPECT_EQ(w.popup->Visible(), c.seen.empty());
@@ -979,7 +985,8 @@ TEST(UiForm, ACommandKeyTypedIntoAPopupClosesItAndRunsTheOwnersCommand)
         CommandWindow w;
         QueueText(w.main, "+ab");
         QueueKey(w.main, 'S', ssCtrl);
-        ProcessMessages();
+        WaitFor([&] { return w.seen.size() >= 4; });
+        WaitForPosted();
         EXPECT_EQ(w.seen, (std::vector<std::string>{"activated", "deactivated", "before", "Save"}));
         EXPECT_EQ(w.field->Text(), "ab");
         EXPECT_FALSE(w.popup->Visible());
@@ -1036,13 +1043,14 @@ TEST(UiForm, EveryCommandRunsTheWindowsBeforeCommandFirst)
             w.seen.clear();
         }
         c.choose(w);
-        ProcessMessages();
+        WaitFor([&] { return w.seen.size() >= c.seen.size(); });
+        WaitForPosted();
         EXPECT_EQ(w.seen, c.seen);
     }
     CommandWindow w;
     w.OpenPopup();
     (new PopupMenu(w.field))->Items().Add("Edit")->Click();
-    ProcessMessages();
+    WaitForPosted();
     EXPECT_TRUE(w.popup->Visible()) << "a command of the pop-up's own menu leaves it open";
 }
 
@@ -1057,7 +1065,7 @@ TEST(UiForm, KeysTypedBehindTheEnterThatEndsAModalFormReachTheWindowBeneath)
     EXPECT_EQ(d->form->ShowModal(), mrOk);
     EXPECT_EQ(EditOf(*d->form).Text(), "7");
     delete d;
-    ProcessMessages();
+    WaitFor([&] { return t.mainEdit->Text() == "ab"; });
     EXPECT_EQ(t.mainEdit->Text(), "ab");
 }
 
@@ -1079,7 +1087,7 @@ TEST(UiForm, TheWindowBeneathIsActivatedWhenTheWindowWithTheKeyboardCloses)
          [](TypeAhead& t) {
              t.main.SetEnabled(false);
              t.popup->Release();
-             ProcessMessages();
+             WaitForPosted();
              t.main.SetEnabled(true);
          }},
     };
@@ -1105,7 +1113,7 @@ TEST(UiForm, TheWindowBeneathIsActivatedWhenTheWindowWithTheKeyboardCloses)
         if (disabled) t.main.SetEnabled(false);
         dialog.hide();
         if (disabled) {
-            ProcessMessages();
+            WaitForPosted();
             t.main.SetEnabled(true);
         }
         EXPECT_TRUE(WaitFor([&] { return t.main.Widget()->isActiveWindow(); }));
@@ -1122,7 +1130,9 @@ TEST(UiForm, TheWindowBeneathIsActivatedWhenTheWindowWithTheKeyboardCloses)
         other.Show();
         ASSERT_TRUE(WaitFor([&] { return other.Widget()->isActiveWindow(); }));
         t.popup->Hide();
-        ProcessMessages();
+        // (Nothing is to come: the program's steps, and a second try at the
+        // activation, have had their time.)
+        ASSERT_TRUE(LetTimePass(400));
         EXPECT_TRUE(other.Widget()->isActiveWindow());
     }
 }

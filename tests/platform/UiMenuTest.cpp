@@ -249,7 +249,7 @@ TEST(UiMenuShortCut, LiveOnlyInTheMainMenu)
     MenuItem* popupCopy = popup.Items().Add("&Copy", [&](MenuItem& m) { clicked.push_back("popup " + m.Caption()); });
     popupCopy->SetShortCut(TextToShortCut("Ctrl+C"));
     f.Show();
-    ProcessMessages();
+    ASSERT_TRUE(WaitFor([&] { return f.Widget()->isActiveWindow(); }));
 
     // The pop-up item shows the key's text but does not bind it: one click.
     QAction* popupAction = popup.Menu()->actions().at(0);
@@ -260,7 +260,8 @@ TEST(UiMenuShortCut, LiveOnlyInTheMainMenu)
     EXPECT_EQ(ActionsUnder(menu->Bar()->actions().at(0)->menu()).at(1)->text().toStdString(), "C&hange\tEnter");
     EXPECT_TRUE(popupAction->shortcut().isEmpty());
     SendKey(f, 'C', ssCtrl);
-    ProcessMessages();
+    WaitFor([&] { return !clicked.empty(); });
+    WaitForPosted();
     ASSERT_EQ(clicked, std::vector<std::string>{"main &Copy"});
 
     // An item moved from a pop-up into the main menu (a mirrored item)
@@ -270,13 +271,14 @@ TEST(UiMenuShortCut, LiveOnlyInTheMainMenu)
     edit->Add(popupCopy);
     EXPECT_EQ(popupAction->text().toStdString(), "&Copy\tCtrl+C");
     SendKey(f, 'C', ssCtrl);
-    ProcessMessages();
+    WaitFor([&] { return clicked.size() >= 2; });
+    WaitForPosted();
     ASSERT_EQ(clicked.size(), 2u);
     EXPECT_EQ(clicked.back(), "popup &Copy");
     edit->Remove(popupCopy);
     clicked.clear();
     SendKey(f, 'C', ssCtrl);
-    ProcessMessages();
+    ASSERT_TRUE(WaitForPosted());
     EXPECT_TRUE(clicked.empty());
     delete popupCopy;
 }
@@ -312,7 +314,7 @@ TEST(UiMenuShortCut, CommandsRunInTheOrderTypedWhicheverItemHasTheKeyThen)
     field->SetFocus();
     SendKey(*popup, VK_F1);
     EXPECT_TRUE(ran.empty()) << "a command ran inside the key event";
-    ProcessMessages();
+    WaitFor([&] { return ran.size() >= 2; });
     EXPECT_EQ(ran, (std::vector<std::string>{"save", "help"}));
     EXPECT_FALSE(popup->Visible());
     delete popup;
@@ -324,7 +326,8 @@ TEST(UiMenuShortCut, CommandsRunInTheOrderTypedWhicheverItemHasTheKeyThen)
     QTest::keyClick(edit->Widget(), Qt::Key_F1);
     delete help;
     file->Add("&Help", [&](MenuItem&) { ran.push_back("help, built anew"); })->SetShortCut(TextToShortCut("F1"));
-    ProcessMessages();
+    WaitFor([&] { return !ran.empty(); });
+    WaitForPosted();
     EXPECT_EQ(ran, (std::vector<std::string>{"help, built anew"}));
 }
 
@@ -395,7 +398,7 @@ struct MenuWindow {
         editMenu->SetEnabled(false);
         edit->OnLetGo = [this] { ++letGo; };
         form.Show();
-        ProcessMessages();
+        EXPECT_TRUE(WaitFor([this] { return form.Widget()->isActiveWindow(); })) << "the window never became active";
     }
 };
 
@@ -421,6 +424,15 @@ struct MenuKey {
     const char* opens; // the menu it opens, "" for none
 };
 
+// Waits until a menu key just typed has done what it does: opened the menu
+// it opens, or, for a key that opens none, whatever it put off until the
+// message loop has run (so that a menu it wrongly opened would be open).
+void WaitUntilTheKeyIsDone(const char* opens)
+{
+    if (*opens != 0) WaitFor([&] { return OpenMenu() == opens; });
+    WaitForPosted();
+}
+
 } // namespace
 
 // Alt with the letter of an enabled menu opens that
@@ -440,7 +452,7 @@ TEST(UiMenuKeys, AltWithTheLetterOfAnEnabledMenuOpensIt)
         MenuWindow w;
         w.edit->SetFocus();
         QTest::keyClick(w.edit->Widget(), c.key, c.modifiers);
-        ProcessMessages();
+        WaitUntilTheKeyIsDone(c.opens);
         EXPECT_EQ(OpenMenu(), c.opens);
         EXPECT_EQ(w.letGo, *c.opens != 0 ? 1 : 0);
         EXPECT_EQ(w.edit->Text(), "");
@@ -474,8 +486,7 @@ TEST(UiMenuKeys, APopUpWindowOpensItsOwnersMenuAndAFramedWindowDoesNot)
         field->SetFocus();
         ASSERT_TRUE(WaitFor([&] { return popup->Widget()->isActiveWindow(); }));
         QTest::keyClick(field->Widget(), c.stroke.key, c.stroke.modifiers);
-        ProcessMessages();
-        ProcessMessages();
+        WaitUntilTheKeyIsDone(c.stroke.opens);
         EXPECT_EQ(OpenMenu(), c.stroke.opens);
         EXPECT_EQ(popup->Widget()->isActiveWindow(), *c.stroke.opens == 0);
         EXPECT_EQ(field->Text(), "");

@@ -7,6 +7,7 @@
 #include "platform/ui/QtAccess.h"
 #include "platform/ui/TestHooks.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/UiDrivers.h"
 
 #include <gtest/gtest.h>
 
@@ -195,9 +196,9 @@ TEST(UiMessageBox, ABoxWithoutAnOwnerBelongsToTheMainWindow)
             QWidget other;
             other.show();
             other.activateWindow();
-            ProcessMessages();
+            WaitFor([&] { return other.isActiveWindow(); });
         }
-        ProcessMessages();
+        WaitForPosted();
         QTimer::singleShot(0, [&] {
             QPointer<QWidget> box = RunningDialog();
             ASSERT_NE(box, nullptr);

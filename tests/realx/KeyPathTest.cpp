@@ -14,12 +14,14 @@
 #include "platform/ui/StdControls.h"
 #include "tests/realx/RealX.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/UiDrivers.h"
 #include "tests/support/XTestDrivers.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -450,16 +452,6 @@ void ChooseTheList(EditorWindow& w)
     ASSERT_TRUE(WaitUntil([&] { return w.Ready(); })) << "the main window never had the keyboard";
 }
 
-// Processes the program's events until the given time has passed: for the
-// window layer's own steps a moment later (its second activation request)
-// to have had their chance, before the test checks that they took nothing.
-bool LetTimePass(int ms)
-{
-    bool passed = false;
-    QTimer::singleShot(ms, [&] { passed = true; });
-    return WaitUntil([&] { return passed; });
-}
-
 } // namespace
 
 // A click on another program while a pop-up is open reaches that program,
@@ -571,13 +563,16 @@ TEST_F(RealX, APopupHoldsNoGrabNorAfterAMenuOverItCloses)
     EXPECT_TRUE(XKeyboardGrabbable());
     EXPECT_TRUE(XPointerGrabbable());
 
+    // (Should the pop-up close meanwhile, it goes with its menu.)
+    const QPointer<QWidget> popup = w.popup->Widget();
     auto* menu = new PopupMenu(w.popup); // goes with the pop-up
     menu->Items().Add("&Copy");
+    const QPointer<QWidget> menuWindow = menu->Menu();
     const Point at = w.field->ClientToScreen({10, 10});
     menu->Popup(at.x, at.y);
-    ASSERT_TRUE(WaitUntil([&] { return QApplication::activePopupWidget() == menu->Menu(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !menuWindow.isNull() && QApplication::activePopupWidget() == menuWindow; }));
     XPressKey(VK_ESCAPE);
-    ASSERT_TRUE(WaitUntil([&] { return QApplication::activePopupWidget() == w.popup->Widget(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !popup.isNull() && QApplication::activePopupWidget() == popup; }));
     // (Given up once the program is back in its message loop.)
     EXPECT_TRUE(WaitUntil([] { return XKeyboardGrabbable() && XPointerGrabbable(); }));
 
@@ -616,16 +611,24 @@ TEST_F(RealX, APressOutsideAMenuOverAPopupClosesTheMenuAlone)
     ChooseTheList(w);
     XTypeText("+ab");
     ASSERT_TRUE(WaitUntil([&] { return w.field != nullptr && w.PopupOpen() && w.field->Text() == "ab"; }));
+    // A press that closed the pop-up too would free it, its field and the
+    // menu: the test stops there rather than use them.
+    const QPointer<QWidget> popup = w.popup->Widget();
     auto* menu = new PopupMenu(w.popup); // goes with the pop-up
     menu->Items().Add("&Copy");
+    const QPointer<QWidget> menuWindow = menu->Menu();
     const Point over = w.field->ClientToScreen({10, 10});
     menu->Popup(over.x, over.y);
-    ASSERT_TRUE(WaitUntil([&] { return QApplication::activePopupWidget() == menu->Menu(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !menuWindow.isNull() && QApplication::activePopupWidget() == menuWindow; }));
 
     const Point at = w.button->ClientToScreen({40, 12});
     XMovePointer(at.x, at.y);
     XClick();
-    ASSERT_TRUE(WaitUntil([&] { return QApplication::activePopupWidget() == w.popup->Widget(); }));
+    ASSERT_TRUE(WaitUntil([&] {
+        return popup.isNull() || !popup->isVisible() || QApplication::activePopupWidget() == popup;
+    }));
+    ASSERT_TRUE(!popup.isNull() && QApplication::activePopupWidget() == popup)
+        << "the press closed the pop-up as well: " << Seen(w.seen);
     EXPECT_TRUE(w.seen.empty()) << Seen(w.seen);
     EXPECT_EQ(w.field->Text(), "ab");
 

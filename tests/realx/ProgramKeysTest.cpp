@@ -510,17 +510,6 @@ constexpr int OtherTop = 760;
 constexpr int OtherWidth = 300;
 constexpr int OtherHeight = 200;
 
-// Processes the program's events until the given time has passed: for the
-// program's own steps a moment later (the window layer's second activation
-// request) to have had their chance, before a test checks that they did
-// nothing.
-bool LetTimePass(int ms)
-{
-    bool passed = false;
-    QTimer::singleShot(ms, [&] { passed = true; });
-    return WaitUntil([&] { return passed; });
-}
-
 // Whether the point of the desktop lies on the window (its frame included).
 bool Covers(const plat::Control& window, int x, int y)
 {
@@ -891,8 +880,7 @@ TEST_F(ProgramKeysAmongOtherPrograms, TheEndOfAReadTakesTheKeyboardFromNoOtherPr
         plat::MenuItem* read = MenuItem(CL_Menu_Clone_Read);
         ASSERT_NE(read, nullptr);
         read->Click();
-        ProcessMessages();
-        ASSERT_TRUE(Main().CloneMan().IsBusy()) << "the read did not start";
+        ASSERT_TRUE(WaitUntil([&] { return Main().CloneMan().IsBusy(); })) << "the read did not start";
         if (away) {
             other.Activate();
             ASSERT_TRUE(WaitUntil([&] { return other.HasFocus() && QApplication::activeWindow() == nullptr; }))

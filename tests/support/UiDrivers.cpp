@@ -18,6 +18,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <memory>
 #include <stdexcept>
 
 namespace plat {
@@ -161,6 +162,20 @@ bool WaitFor(const std::function<bool()>& condition, int timeoutMs)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         RethrowKeptException();
     }
+}
+
+bool WaitForPosted(int timeoutMs)
+{
+    // A step posted behind everything else: it runs once they have.
+    auto taken = std::make_shared<bool>(false);
+    QMetaObject::invokeMethod(qApp, [taken] { *taken = true; }, Qt::QueuedConnection);
+    return WaitFor([&] { return *taken; }, timeoutMs);
+}
+
+bool LetTimePass(int ms)
+{
+    const QDeadlineTimer passed(ms);
+    return WaitFor([&] { return passed.hasExpired(); }, ms + 20000);
 }
 
 // ---- mouse ----

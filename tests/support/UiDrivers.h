@@ -44,6 +44,18 @@ void ActivateFromOutside(Form& form);
 // platform that is at once; the time-out only keeps a fault from hanging the
 // run. An exception that a handler raised comes out of the call.
 bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 20000);
+// Processes the program's events until everything posted to it before the
+// call has been taken: the keys queued, and the steps that handlers put off
+// until the message loop (a command, a form to free). A test that checks
+// that a key or a press did nothing waits for this first: what it was to
+// do, it has done by then. False only when the time-out passed.
+bool WaitForPosted(int timeoutMs = 20000);
+// Processes the program's events until the given time has passed, and
+// waits for nothing else: only for a check that something does not happen,
+// once the program's own steps a moment later (the window layer's second
+// try at an activation) have had their chance. False only when the program
+// stalled long past the time.
+bool LetTimePass(int ms);
 
 // Mouse events on a control at client coordinates, delivered as the window
 // system delivers them (a grid's go to its cell area). The buttons held
