@@ -289,8 +289,12 @@ Form* Form::HandKeyboardOn()
     return programHasKeyboard ? next : nullptr;
 }
 
-void Form::TakeActivation()
+void Form::TakeActivation(bool focusWentWithWindow)
 {
+    // The window that had the window system's focus has just gone: the focus
+    // comes here directly, in one go with the window's going, so that no key
+    // typed meanwhile goes to no window while the window manager settles it.
+    if (focusWentWithWindow) FocusWindowDirectly(m_window);
     m_window->activateWindow();
     // A window manager may pass over the request while it settles the
     // focus after the window that had it went: should the activation not
@@ -320,8 +324,9 @@ void Form::HideWindow()
     Form* activate = nullptr;
     if (!IsPopup() && Keyboard::Owner() == this) activate = HandKeyboardOn();
     std::weak_ptr<bool> nextAlive = activate != nullptr ? activate->m_alive : std::shared_ptr<bool>();
+    const bool hadFocus = m_window->isActiveWindow();
     m_window->hide();
-    if (!nextAlive.expired()) activate->TakeActivation();
+    if (!nextAlive.expired()) activate->TakeActivation(hadFocus);
 }
 
 void Form::WindowHidden()

@@ -262,8 +262,11 @@ protected:
             if (m_active == dialog) m_active = nullptr;
             if (!hadActivation) break;
             // (The user closed it: the program has the activation.)
-            if (Form* beneath = FormBeneath(dialog, true))
+            if (Form* beneath = FormBeneath(dialog, true)) {
+                // (The window system's focus at once: see TakeActivation.)
+                FocusWindowDirectly(beneath->m_window);
                 GuardHandler([beneath] { beneath->BringBackForUser(); });
+            }
             else
                 Keyboard::SetLeftOver(true); // the window beneath is disabled: it takes it once enabled
             break;
