@@ -286,10 +286,8 @@ private:
     // or no form can take it).
     Form* HandKeyboardOn();
     // Asks the window system to activate the form (once more, should
-    // nothing of the program be active a moment later); focusWentWithWindow:
-    // the window that goes had the window system's focus, which comes to
-    // this form's window at once.
-    void TakeActivation(bool focusWentWithWindow = false);
+    // nothing of the program be active a moment later).
+    void TakeActivation();
     // Hides the window, the keyboard handed on first.
     void HideWindow();
     void WindowHidden();

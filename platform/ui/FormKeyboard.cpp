@@ -289,12 +289,8 @@ Form* Form::HandKeyboardOn()
     return programHasKeyboard ? next : nullptr;
 }
 
-void Form::TakeActivation(bool focusWentWithWindow)
+void Form::TakeActivation()
 {
-    // The window that had the window system's focus has just gone: the focus
-    // comes here directly, in one go with the window's going, so that no key
-    // typed meanwhile goes to no window while the window manager settles it.
-    if (focusWentWithWindow) FocusWindowDirectly(m_window);
     m_window->activateWindow();
     // A window manager may pass over the request while it settles the
     // focus after the window that had it went: should the activation not
@@ -324,9 +320,13 @@ void Form::HideWindow()
     Form* activate = nullptr;
     if (!IsPopup() && Keyboard::Owner() == this) activate = HandKeyboardOn();
     std::weak_ptr<bool> nextAlive = activate != nullptr ? activate->m_alive : std::shared_ptr<bool>();
-    const bool hadFocus = m_window->isActiveWindow();
+    // Had this window the window system's focus, the focus goes to the
+    // window beneath directly before this one goes: no key typed meanwhile
+    // goes to no window, and the window manager, which hears of the change
+    // first, does not settle the focus anew as the window goes.
+    if (activate != nullptr && m_window->isActiveWindow()) FocusWindowDirectly(activate->m_window);
     m_window->hide();
-    if (!nextAlive.expired()) activate->TakeActivation(hadFocus);
+    if (!nextAlive.expired()) activate->TakeActivation();
 }
 
 void Form::WindowHidden()

@@ -263,7 +263,8 @@ protected:
             if (!hadActivation) break;
             // (The user closed it: the program has the activation.)
             if (Form* beneath = FormBeneath(dialog, true)) {
-                // (The window system's focus at once: see TakeActivation.)
+                // (The window system's focus at once, before the window
+                // manager settles it anew.)
                 FocusWindowDirectly(beneath->m_window);
                 GuardHandler([beneath] { beneath->BringBackForUser(); });
             }
