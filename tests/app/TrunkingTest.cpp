@@ -132,11 +132,15 @@ protected:
         Wait();
         return RepeaterWindow();
     }
-    // Readies a repeater window and says how to open it: that of bank 0 once
-    // setType has made it a bank of its type, or with no type that of a site
-    // typed into the multisite site list.
+    // Starts the program afresh, readies a repeater window and says how to
+    // open it: that of bank 0 once setType has made it a bank of its type,
+    // or with no type that of a site typed into the multisite site list.
     void ReadyRepeaterWindow(bool (*setType)(int bank, int on), std::function<iuiRptSetWin*()>& open)
     {
+        form.reset();
+        globals.reset();
+        Start();
+        Form().SetClientSize(1100, 600);
         open = [this] { return OpenWindow(); };
         if (setType) {
             ASSERT_TRUE(setType(0, 1));
@@ -418,10 +422,6 @@ TEST_F(Trunking, CancelInTheWindowOfEachRepeaterListPutsBackAHomeMarkedThere)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        form.reset();
-        globals.reset();
-        Start();
-        Form().SetClientSize(1100, 600);
         std::function<iuiRptSetWin*()> open;
         ASSERT_NO_FATAL_FAILURE(ReadyRepeaterWindow(c.setType, open));
         // Two repeaters, taken with OK.
@@ -478,10 +478,6 @@ TEST_F(Trunking, EscInACellsEditorClosesItAloneAndTheNextEscCancelsTheWindow)
     };
     for (const auto& w : windows) {
         SCOPED_TRACE(w.what);
-        form.reset();
-        globals.reset();
-        Start();
-        Form().SetClientSize(1100, 600);
         std::function<iuiRptSetWin*()> open;
         ASSERT_NO_FATAL_FAILURE(ReadyRepeaterWindow(w.setType, open));
         cmcEeprom before(Main().CurrentImage());

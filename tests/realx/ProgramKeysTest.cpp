@@ -337,6 +337,18 @@ protected:
         time.Advance(ms);
         ProcessMessages();
     }
+    // Starts the program afresh (the one before goes first: a second
+    // instance would be refused), once its main window has the keyboard.
+    void StartTheProgram()
+    {
+        form.reset();
+        globals.reset();
+        globals = std::make_unique<ProgramGlobals>(apptest::ProgramDir());
+        form = std::make_unique<TForm1>();
+        form->SetClientSize(1000, 500);
+        Wait(60);
+        ASSERT_TRUE(WaitUntil([&] { return form->Widget()->isActiveWindow() && XHasFocus(*form); }));
+    }
     apptest::TestApplication application;
     qmtest::ManualTime time;
     apptest::IsolatedUser user;
@@ -405,12 +417,8 @@ TEST_F(ProgramKeysAndBoxes, TheKeyboardComesBackToTheSheetsCursorOnceAMessageBox
 // client area) has become a window of its own.
 TEST_F(ProgramKeysAndBoxes, EveryWindowTheProgramShowsIsOneOfItsFormsOrDialogs)
 {
-    globals = std::make_unique<ProgramGlobals>(apptest::ProgramDir());
-    form = std::make_unique<TForm1>();
-    form->SetClientSize(1000, 500);
-    Wait(60);
+    ASSERT_NO_FATAL_FAILURE(StartTheProgram());
     indMain& main = globals->Main();
-    ASSERT_TRUE(WaitUntil([&] { return form->Widget()->isActiveWindow() && XHasFocus(*form); }));
     EXPECT_EQ(XStrayWindows(), std::vector<std::string>{});
     main.MarkModified();
 
@@ -450,14 +458,8 @@ TEST_F(ProgramKeysAndBoxes, ASecondClickOnTheCloseBoxWhileAskedLeavesTheMainWind
     } cases[] = {{"the question whether to save", false}, {"Save As", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        form.reset();
-        globals.reset();
-        globals = std::make_unique<ProgramGlobals>(apptest::ProgramDir());
-        form = std::make_unique<TForm1>();
-        form->SetClientSize(1000, 500);
-        Wait(60);
+        ASSERT_NO_FATAL_FAILURE(StartTheProgram());
         indMain& main = globals->Main();
-        ASSERT_TRUE(WaitUntil([&] { return form->Widget()->isActiveWindow() && XHasFocus(*form); }));
         main.MarkModified();
 
         // The dialogs wait in message loops of their own. Yes to the
