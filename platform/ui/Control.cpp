@@ -90,9 +90,7 @@ QWidget* FocusTakenByPress(QWidget* target)
 bool ExitBeforePressOnInactiveWindow(QWindow* handle, const QMouseEvent& press)
 {
     if (QApplication::activePopupWidget() != nullptr) return true;
-    QWidget* window = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->windowHandle() == handle) window = w;
+    QWidget* window = WidgetOfWindow(handle);
     if (window == nullptr || window->isActiveWindow() || window->windowType() == Qt::Popup) return true;
     QWidget* focus = window->focusWidget();
     QWidget* target = window->childAt(press.position().toPoint());
@@ -255,6 +253,14 @@ bool FocusGoesToPopup(const QWidget* widget)
 void BindWidget(QWidget* widget, Control* control)
 {
     widget->setProperty(kControlProperty, QVariant::fromValue(static_cast<void*>(control)));
+}
+
+QWidget* WidgetOfWindow(const QObject* window)
+{
+    if (window == nullptr || !window->isWindowType()) return nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->windowHandle() == window) return top;
+    return nullptr;
 }
 
 Control* ControlOfWidget(const QWidget* widget)

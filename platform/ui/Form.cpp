@@ -47,8 +47,7 @@ void FormWindow::closeEvent(QCloseEvent* event)
 {
     if (!Live()) return;
     if (form->IsPopup()) {
-        // The toolkit closes a pop-up on a press outside it and when another
-        // window comes up: it is deactivated, and goes.
+        // Closed by the toolkit (a press outside it, another window shown).
         GuardHandler([this] { form->Dismiss(); });
         event->accept();
         return;
@@ -66,29 +65,21 @@ bool FormWindow::TakeCloseRequest()
 }
 
 namespace {
-// Hands the window system's requests to close a framed form's window (its
-// close box, the window manager's close) to the form before the toolkit sees
-// them. The toolkit holds a window for closing while the window answers a
-// request, and lets every further request through unasked meanwhile: it
-// takes the window off the screen. A form's answer may run a message loop of
-// its own (its close query asks a question, or brings up Save As), and the
-// toolkit's dialogs leave the window beneath open to the window manager's
-// close box: a second click there would take the window away for good. Here
-// each request asks the form anew, and the dialog of the first keeps the
-// window from the second.
+// Hands the window system's requests to close a framed form's window to the
+// form before the toolkit sees them. While a window answers one, the toolkit
+// lets every further request through unasked, and the answer may run a
+// message loop (a question, Save As) whose dialog leaves the window's close
+// box open: a second click would take the window away for good. Here each
+// request asks the form anew, and the first one's dialog keeps the window.
 class CloseRequestGuard : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::Close || !watched->isWindowType()) return false;
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            auto* window = dynamic_cast<FormWindow*>(top);
-            if (window == nullptr || window->windowHandle() != watched) continue;
-            if (!window->TakeCloseRequest()) return false;
-            event->ignore(); // the window stays, or has closed through its form
-            return true;
-        }
-        return false;
+        if (event->type() != QEvent::Close) return false;
+        auto* window = dynamic_cast<FormWindow*>(WidgetOfWindow(watched));
+        if (window == nullptr || !window->TakeCloseRequest()) return false;
+        event->ignore(); // the window stays, or has closed through its form
+        return true;
     }
 };
 } // namespace
@@ -146,8 +137,7 @@ Form::~Form()
 void Form::Dismantle()
 {
     if (m_destroying) return;
-    // Freed on the screen with the keyboard: the keyboard goes on to the
-    // window beneath, as when the form closes.
+    // Freed with the keyboard: it goes on, as when the form closes.
     if (!IsPopup() && Keyboard::Owner() == this && m_window->isVisible())
         if (Form* next = HandKeyboardOn()) next->TakeActivation();
     m_destroying = true;
@@ -161,9 +151,7 @@ void Form::Dismantle()
         GuardHandler(handler);
     }
     DestroyOwned();
-    // Nothing of the program hears of the window any more, and no form on
-    // its way out holds the keyboard (an owned form that went just now may
-    // have handed it here).
+    // (An owned form that went just now may have handed the keyboard here.)
     Keyboard::Forget(this);
     OnShow = nullptr;
     OnCloseQuery = nullptr;
@@ -285,8 +273,7 @@ void Form::SetBounds(int left, int top, int width, int height)
     const QMargins m = FrameOf(m_window);
     m_window->move(left, top);
     ResizeWindow(width - m.left() - m.right(), height - m.top() - m.bottom());
-    // The frame is known once the window has been shown: the outer size
-    // then still holds (a stored window size does not grow by the frame).
+    // The frame is known once the window is shown (ApplyPendingOuterSize).
     m_pendingOuter = !m_window->isVisible();
     m_pendingWidth = width;
     m_pendingHeight = height;
@@ -297,10 +284,7 @@ void Form::SetTop(int top) { m_window->move(Left(), top); }
 
 void Form::ApplyPendingOuterSize()
 {
-    // A window manager that frames the window tells the frame only once it
-    // has put the window into it, after the window was shown: until then
-    // the outer size set while hidden is still to be kept, so that a window
-    // stored at its outer size reopens at exactly that size.
+    // (A window stored at its outer size reopens at exactly that size.)
     if (!m_pendingOuter || !m_window->isVisible()) return;
     const QMargins m = FrameOf(m_window);
     if (m.isNull()) return;
@@ -423,9 +407,8 @@ void Form::SetVisible(bool visible)
         BringBack();
         return;
     }
-    // The window manager keeps a window above the one it is transient for
-    // (a form with an owner, a dialog: the window beneath it) and minimises
-    // it with that one.
+    // A form with an owner, or a dialog, is transient for the window beneath:
+    // the window manager keeps it above that one and minimises them together.
     m_window->winId();
     QWindow* handle = m_window->windowHandle();
     handle->setTransientParent(nullptr);
@@ -437,9 +420,8 @@ void Form::SetVisible(bool visible)
     }
     if (beneath != nullptr) beneath->winId();
     handle->setTransientParent(beneath != nullptr ? beneath->windowHandle() : nullptr);
-    // Not activated while the user works in another program: the window
-    // waits on the screen for the user, and the window manager is told not
-    // to give it the keyboard either.
+    // Not activated while the user works in another program (nor by the
+    // window manager): the window waits on the screen for the user.
     const bool activate = !IsPopup() && Keyboard::MayActivate();
     if (!IsPopup()) ActivateWhenShown(m_window, activate);
     ShowWindow();
@@ -493,8 +475,7 @@ void Form::Release()
 {
     if (m_releasing) return;
     m_releasing = true;
-    // Gone for the user at once: keys typed from now on go to the form
-    // that has the keyboard next (a modal form hides as its loop ends).
+    // Gone for the user at once (a modal form hides as its loop ends).
     std::shared_ptr<bool> alive = m_alive;
     if (!m_modal) HideWindow();
     if (!*alive) return;
@@ -503,13 +484,9 @@ void Form::Release()
 
 void Form::Later(void (Form::*step)())
 {
-    std::weak_ptr<bool> alive = m_alive;
-    QMetaObject::invokeMethod(
-        m_host,
-        [this, alive, step] {
-            if (!alive.expired()) GuardHandler([this, step] { (this->*step)(); });
-        },
-        Qt::QueuedConnection);
+    // (The host goes with the form, and the step with it.)
+    QMetaObject::invokeMethod(m_host, [this, step] { GuardHandler([this, step] { (this->*step)(); }); },
+                              Qt::QueuedConnection);
 }
 
 Control* Form::ActiveControl() const

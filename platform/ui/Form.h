@@ -2,85 +2,61 @@
 // Top-level windows.
 //
 // A form is shown non-modally (Show) or modally (ShowModal, which returns
-// when the form's modal result becomes non-zero: a button with a modal
-// result sets it when clicked, a handler may set it, Esc clicks the cancel
-// button, Enter the default button, and closing the window sets mrCancel).
-// Before a form closes its close query is asked, which may refuse (a
-// refused modal close resets the modal result to mrNone and the form stays).
+// its modal result once that is set: by a button with a modal result, by a
+// handler, by Esc through the cancel button, Enter through the default
+// button, or mrCancel as the window closes). Its close query is asked
+// first and may refuse (a refused modal close resets the result to mrNone).
+// Its owner frees it with itself; it may be freed at any time, with
+// `delete` from outside its handlers and with Release from inside them.
+// OnDestroy runs as it is freed, before its controls go.
 //
-// A form's owner (any component) frees it when the owner is freed; the form
-// itself may be freed at any time: with `delete` from outside its own
-// handlers, with Release from inside them (the form is freed once control
-// is back in the message loop). OnDestroy runs when the form is freed,
-// before its controls; a class derived from Form does its own clean-up in
-// its destructor.
-//
-// Key preview: the form's key handlers see every key before the control
-// that has the focus (without key preview only keys sent to the form
-// itself).
-//
+// Keys: with key preview the form's key handlers see every key before the
+// control that has the focus (otherwise only keys sent to the form itself).
 // A key stroke belongs to the window where its key went down: the repeats
-// and the release of a key that went down elsewhere (on a dialog or message
-// box that it closed) never reach this form's controls.
+// and the release of a key that went down elsewhere (on a box it closed)
+// never reach this form's controls. Commands (a menu item chosen, a
+// shortcut typed) run once the program is back in its message loop, in the
+// order given; the keys typed behind one wait, and reach what it brings up
+// (a dialog, once that is active) in the order typed.
 //
-// Pop-ups: a form without border (bsNone) is a pop-up. It has the keyboard
-// the moment it is shown, in the program's own hands: every key typed into
-// any window of the program goes to it, and the activation stays on the
-// window beneath, so that nothing has to be handed back when it closes. It
-// holds neither the keyboard nor the pointer of the window system: a press
-// goes where it was made, the window manager's keys stay its own. It
-// reports OnActivate as it is shown. It closes, reporting OnDeactivate
-// first, when the user presses a mouse button on another window of the
-// program (the press then goes on to where it was made), when the program
-// loses the activation (the user pressed a button on another program, or
-// chose it), when the window beneath moves or changes its size, when the
-// program shows another window, and when a command key or a menu key typed
-// into it goes on to the menus of the window it belongs to; hidden by the
-// program, it reports OnDeactivate once the program is back in its message
-// loop; released, it reports nothing more. A menu of the toolkit's may open
-// over a pop-up (its own row menu): a press outside both closes the menu
-// alone, as a press outside a menu does.
-//
-// Commands (a menu item chosen, a shortcut typed) run once the program is
-// back in its message loop, in the order they were given; the keys typed
-// behind one wait for it and reach whatever it brings up (a dialog, once
-// that is active), in the order they were typed.
+// Pop-ups: a form without border (bsNone) is a pop-up. It has every key
+// typed into the program the moment it is shown, in the program's own
+// hands, while the activation stays on the window beneath; it holds
+// neither the keyboard nor the pointer of the window system. It reports
+// OnActivate as it is shown, and OnDeactivate as it closes: on a press on
+// another window of the program (the press then goes on to where it was
+// made), when the program loses the activation, when the window beneath
+// moves or changes its size, when the program shows another window, and
+// when a command key or menu key typed into it goes on to the menus of its
+// window. Hidden by the program it reports OnDeactivate once back in the
+// message loop; released, nothing more. A press outside a menu of the
+// toolkit's that lies over it (its row menu) closes the menu alone.
 //
 // The activation: the program activates a window of its own accord (one it
-// shows, one given the focus, the window beneath one that closed) only
-// while it has the activation, or as it starts; a window the user presses
-// a button in, or that keeps one the user chose, comes forward at once.
-// While the user works in another program, nothing is taken from it.
+// shows or gives the focus, the one beneath one that closed) only while it
+// has the activation, or as it starts, so that nothing is taken from a
+// program the user went to; a window the user presses a button in, or that
+// keeps one the user chose, comes forward at once.
 //
-// Framed forms: the keyboard belongs to the framed form that the program
-// showed or activated last, or that the user last pressed a mouse button in
-// or the window system activated. The window system hands the activation to
-// a new window only a moment later: keys that arrive at another form of the
-// program meanwhile go to the form the keyboard belongs to, in the order
-// they were typed, until it has been active once.
+// Framed forms: the keyboard belongs to the framed form the program showed
+// or activated last, or that the user last pressed a button in, or the
+// window system activated. Keys that arrive at another form of the program
+// before that form has been active once go to it, in the order typed. When
+// it is hidden (closed, released, freed, a modal form ended), or one of the
+// toolkit's own dialogs over it closes, the keyboard goes back to the window
+// beneath (FormBeneath, FormParts.h), which is activated, also where no
+// window manager would hand it on. A hidden or freed form is gone for the
+// user at once: keys still sent to its window go on to the form that has
+// the keyboard. A form keeps the control that has its focus while it is
+// disabled, hidden or inactive, and gives it the focus again as it returns.
 //
-// When the form that the keyboard belongs to is hidden (closed, released,
-// freed, a modal form ended), the keyboard goes back to the window beneath
-// (the form it belongs to, see FormBeneath in FormParts.h), and that form
-// is activated, so that the keys typed next reach it even where no window
-// manager hands the activation on (unless the user went to another program
-// meanwhile). The same holds when one of the toolkit's own dialogs (a
-// message box, a file or printer dialog) closes. A hidden or
-// freed form is gone for the user at once: keys that the window system
-// still sends to its window go on to the form that has the keyboard.
-//
-// A form keeps the control that has its focus while it is disabled, hidden
-// or inactive, and gives it the focus again when it comes back.
-//
-// A window that keeps a form from the user: the modal form that runs (for
-// every form but those that lie over it: the forms it owns, and theirs), or
-// for a disabled form the window that disabled it (the form that has the
-// keyboard, else the newest shown form). A press on, or an activation of, a
-// form so kept brings the keeper back and gives it the keyboard; the kept
-// form's shortcuts and close box do nothing, and the keys that arrive at it
-// are the keeper's, in the order they were typed. One of the toolkit's
-// dialogs that runs (a message box, a file or printer dialog: RunDialog in
-// QtAccess.h) keeps every form so.
+// A form is kept from the user by the modal form that runs (unless it lies
+// over that one, being owned by it at any depth), by the window that
+// disabled it (the form that has the keyboard, else the newest shown), and
+// by one of the toolkit's dialogs that runs (RunDialog, QtAccess.h). A
+// press on, or an activation of, a kept form brings the keeper back with
+// the keyboard; the kept form's shortcuts and close box do nothing, and the
+// keys that arrive at it are the keeper's, in the order typed.
 #include "platform/ui/Control.h"
 #include "platform/ui/KeyStrokes.h"
 
@@ -250,40 +226,29 @@ private:
     bool IsDialog() const;
     bool IsPopup() const { return m_borderStyle == bsNone; }
     void EndModal();
-    // The form is no longer among the modal forms that run
-    // (FormModality.cpp).
+    // Out of the modal forms that run (FormModality.cpp).
     void LeaveModalList();
-    // Runs the step once the program is back in its message loop, unless
-    // the form is gone by then.
+    // Runs the step once back in the message loop, unless the form is gone.
     void Later(void (Form::*step)());
     // The form goes for the program: OnDestroy runs, its controls and the
     // components it owns go, and none of its handlers runs any more.
     void Dismantle();
 
     // ---- the keyboard and the focus (FormKeyboard.cpp) ----
-    // The form is shown, enabled, not on its way out (nor a modal form
-    // whose result is set), and no modal form keeps it from the user: it
-    // can take the keyboard.
+    // Shown, enabled, not on its way out (nor a modal form whose result is
+    // set), and kept by no window: the form can take the keyboard.
     bool Usable() const;
     // The keyboard belongs to this form from now on (see above).
     void TakeKeyboard();
-    // The form that a key arriving here belongs to, when not this one.
-    Form* KeyboardElsewhere() const;
-    // The control that has the focus, or, in a window that has not chosen
-    // one yet, the one its activation would give it (which gets it now).
-    QWidget* ChooseFocusControl();
-    // A key or input method event that arrived at another form, to the
-    // control that has (or will get) the focus here.
-    void TakeEventFromElsewhere(const QEvent& event);
+    // The window that a key arriving here belongs to, when not this one.
+    QWidget* KeyboardElsewhere() const;
     void HandleActivation(bool active);
-    // Reports the activation (OnActivate) unless it stands reported.
+    // OnActivate, and OnDeactivate, each once for an activation.
     void ReportActivation();
-    // Reports a deactivation (OnDeactivate) that ends the activation last
-    // reported; nothing when there is none.
     void ReportDeactivation();
-    // The keyboard goes from this form to the window beneath; the form that
-    // is to be activated for it, or null (the user went to another program,
-    // or no form can take it).
+    // The keyboard goes from this form to the window beneath; the form to
+    // activate for it, or null (the user went to another program, or no
+    // form can take it).
     Form* HandKeyboardOn();
     // Asks the window system to activate the form (once more, should
     // nothing of the program be active a moment later).
@@ -291,10 +256,7 @@ private:
     // Hides the window, the keyboard handed on first.
     void HideWindow();
     void WindowHidden();
-    // The user pressed a mouse button in this form.
-    void ClickedIn();
-    // The control that has the focus is kept (the form is disabled or
-    // hidden), and has it again when the form comes back.
+    // The focus control is kept while the form is disabled or hidden.
     void KeepFocusControl();
     void RestoreFocusControl();
 
@@ -302,52 +264,42 @@ private:
     // The key press to the form's handlers and the control's (a repeat of a
     // held key presses no button).
     bool DispatchKey(Control* target, const QKeyEvent& event, bool repeat = false);
-    // False for a repeat or a release of a key that went down elsewhere, or
-    // of a key that presses buttons and went down on another control.
-    bool OwnsStroke(const QKeyEvent& event, const QWidget* control) { return m_strokes.Owns(event, control); }
     Button* FindButton(bool cancel) const;
     // A menu key of the form's menu bar is about to become a shortcut: the
     // focus control lets go first.
     void BeforeMenuKey(QWidget* focus, const QKeyEvent& event);
-    // The form whose menu bar answers the command keys and menu keys typed
-    // here: this one's, or for a pop-up the one of the window it belongs to
-    // (through its owners); null when there is none or the user may not
-    // work in it now.
+    // The form whose menu bar answers the keys typed here: this one's, or a
+    // pop-up's owner's (at any depth); null when there is none or the user
+    // may not work in it now.
     Form* MenuOwner() const;
-    // A command key (Ctrl with a key, or a function key) that the focus
-    // control does not take and the toolkit did not take as a shortcut
-    // closes the pop-ups and runs the item of the menu bar that has it as
-    // its shortcut; true when one ran.
+    // A command key (Ctrl with a key, or a function key) that neither the
+    // focus control nor the toolkit took closes the pop-ups and runs the
+    // menu bar's item with that shortcut; true when one ran.
     bool PassShortCutToOwner(QWidget* focus, const QKeyEvent& event);
-    // A menu key (Alt with a letter) closes the pop-ups and opens that menu
-    // of the menu bar.
+    // A menu key (Alt with a letter) closes the pop-ups and opens that menu.
     void PassMenuKeyToOwner(const QKeyEvent& event);
     // ---- pop-ups (FormPopups.cpp) ----
-    // Every pop-up shown closes, the newest first, as on a press outside
-    // them (a menu of the toolkit's over them too).
+    // Every pop-up shown closes, the newest first (a menu of the toolkit's
+    // over them too), or this one, as on a press outside it; or those over
+    // this window, which moved or changed its size.
     static void DismissPopups();
-    // This pop-up closes as on a press outside it.
     void Dismiss();
-    // The pop-ups over this window close: it moved or changed its size.
     void DismissPopupsOver();
 
     // ---- modality (FormModality.cpp) ----
     // The modal form that keeps the user from this form, or null.
     Form* BlockingModal() const;
-    // The window that keeps the user from this form (see above), or null.
+    // The window that keeps the user from this form (see above), or null;
+    // Kept also counts one of the toolkit's dialogs that runs.
     Form* Keeper() const;
-    // A window keeps the user from this form: its keeper, or one of the
-    // toolkit's dialogs that runs (RunDialog, QtAccess.h).
     bool Kept() const;
-    // This form lies over the other one: it is that form or owned by it,
-    // at any depth.
+    // This form is the other one or owned by it, at any depth.
     bool LiesOver(const Form* other) const;
-    // The form comes to the front with the keyboard, of the program's own
-    // accord (only when Keyboard::MayActivate).
+    // The form comes to the front with the keyboard: of the program's own
+    // accord (only when Keyboard::MayActivate), or at the user's own act (a
+    // press on, or an activation of, a window it keeps; a dialog over it
+    // that the user closed).
     void BringBack();
-    // The form comes to the front with the keyboard at the user's own act in
-    // the program (a press on, or an activation of, a window it keeps; a
-    // dialog over it that the user closed).
     void BringBackForUser();
 
     QWidget* m_window;

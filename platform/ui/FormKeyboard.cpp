@@ -94,9 +94,8 @@ Form* LiveFormOf(const QWidget* widget)
 Form* FormBeneath(const QWidget* window, bool usableOnly)
 {
     const Form* self = LiveFormOf(window);
-    // The forms that the window lies over by ownership pass as they are
-    // (as long as they are not on their way out); the others only when on
-    // the screen.
+    // Forms it lies over by ownership pass while not on their way out, the
+    // others only when on the screen.
     auto owning = [&](Form* f) { return f != nullptr && f != self && !f->m_destroying && (!usableOnly || f->Usable()); };
     auto other = [&](Form* f) { return owning(f) && f->m_window->isVisible(); };
 
@@ -111,9 +110,8 @@ Form* FormBeneath(const QWidget* window, bool usableOnly)
     for (Form* f = first; f != nullptr; f = f->OwnerForm())
         if (owning(f)) return f;
     if (const QWindow* handle = window->windowHandle())
-        if (const QWindow* transient = handle->transientParent())
-            for (QWidget* top : QApplication::topLevelWidgets())
-                if (top->windowHandle() == transient && other(LiveFormOf(top))) return LiveFormOf(top);
+        if (Form* transient = LiveFormOf(WidgetOfWindow(handle->transientParent())); other(transient))
+            return transient;
     if (other(Form::RunningModal())) return Form::RunningModal();
     if (other(RunningMainForm())) return RunningMainForm();
     return nullptr;
@@ -138,20 +136,23 @@ void Form::TakeKeyboard()
     m_awaitingActivation = !m_window->isActiveWindow();
 }
 
-Form* Form::KeyboardElsewhere() const
+QWidget* Form::KeyboardElsewhere() const
 {
+    // While one of the toolkit's dialogs runs, the keys are its own.
+    if (QDialog* dialog = RunningDialog()) return dialog;
+    auto windowOf = [](const Form* form) { return form != nullptr ? form->m_window : nullptr; };
     // The keys typed behind the one that ended a modal form belong to the
     // window beneath, which takes the keyboard as the form goes.
-    if (m_modal && m_modalResult != mrNone) return FormBeneath(m_window, true);
-    if (Form* keeper = Keeper()) return keeper;
+    if (m_modal && m_modalResult != mrNone) return windowOf(FormBeneath(m_window, true));
+    if (Form* keeper = Keeper()) return keeper->m_window;
     // A pop-up on the screen takes its keys.
     if (IsPopup() && m_window->isVisible()) return nullptr;
     Form* owner = Keyboard::Owner();
     if (owner == nullptr || owner == this || !owner->Usable()) return nullptr;
     // A hidden or released form hands every key on; the others those that
     // arrive before the form the keyboard belongs to is active.
-    if (!m_window->isVisible() || m_releasing) return owner;
-    return owner->m_awaitingActivation && !owner->m_window->isActiveWindow() ? owner : nullptr;
+    if (!m_window->isVisible() || m_releasing) return owner->m_window;
+    return owner->m_awaitingActivation && !owner->m_window->isActiveWindow() ? owner->m_window : nullptr;
 }
 
 QWidget* ChooseFocusControl(QWidget* window)
@@ -172,16 +173,10 @@ void HandEventTo(QWidget* window, const QEvent& event)
     if (g_eventHops >= MaxEventHops) return;
     QWidget* focus = ChooseFocusControl(window);
     ++g_eventHops;
-    struct Hop {
-        ~Hop() { --g_eventHops; }
-    } hop;
+    AtScopeEnd hop{[] { --g_eventHops; }};
     const std::unique_ptr<QEvent> copy = CopyOfKey(event);
     QCoreApplication::sendEvent(focus != nullptr ? focus : window, copy.get());
 }
-
-QWidget* Form::ChooseFocusControl() { return plat::ChooseFocusControl(m_window); }
-
-void Form::TakeEventFromElsewhere(const QEvent& event) { HandEventTo(m_window, event); }
 
 void Form::HandleActivation(bool active)
 {
@@ -192,10 +187,8 @@ void Form::HandleActivation(bool active)
         ReportDeactivation();
         return;
     }
-    // A hidden or released form that the window system activates late (a
-    // window manager acting on an older request) plays no part: it hands
-    // its keys on (KeyboardElsewhere), and the activation goes on to the
-    // form that has the keyboard.
+    // A hidden or released form activated late (a window manager acting on
+    // an older request) hands the activation on to the keyboard's form.
     if (m_releasing || !m_window->isVisible()) {
         if (Form* owner = Keyboard::Owner(); owner != nullptr && owner != this && owner->Usable())
             owner->m_window->activateWindow();
@@ -209,12 +202,9 @@ void Form::HandleActivation(bool active)
     }
     if (QDialog* dialog = RunningDialog()) {
         // So does one of the toolkit's dialogs that runs.
-        QMetaObject::invokeMethod(
-            m_host,
-            [dialog = QPointer<QDialog>(dialog)] {
-                if (!dialog.isNull() && dialog->isVisible()) BringToFront(dialog);
-            },
-            Qt::QueuedConnection);
+        QTimer::singleShot(0, dialog, [dialog] {
+            if (dialog->isVisible()) BringToFront(dialog);
+        });
         return;
     }
     m_awaitingActivation = false;
@@ -267,18 +257,10 @@ void Form::BringBackForUser()
     BringToFront(m_window);
 }
 
-void Form::ClickedIn()
-{
-    // The user chose this window.
-    if (Keyboard::Owner() != this) TakeKeyboard();
-}
-
 Form* Form::HandKeyboardOn()
 {
-    // The window beneath takes the keyboard and is activated, unless the
-    // user has gone to another program meanwhile (the window system may
-    // have given this window the keyboard already while the program has yet
-    // to hear of it).
+    // Activated only while the program has the activation (the user may
+    // have gone to another program, the program yet to hear of it).
     const bool programHasKeyboard = Keyboard::ProgramActive();
     m_awaitingActivation = false;
     Keyboard::SetOwner(nullptr);
@@ -293,15 +275,12 @@ void Form::TakeActivation()
 {
     m_window->activateWindow();
     // A window manager may pass over the request while it settles the
-    // focus after the window that had it went: should the activation not
-    // have gone to a window on the screen a moment later, the window takes
-    // the focus of the window system itself.
-    std::weak_ptr<bool> alive = m_alive;
-    QTimer::singleShot(ActivationRetryMs, m_host, [this, alive] {
+    // focus after the window that had it went: should no window on the
+    // screen be active a moment later, the window takes the window system's
+    // focus itself (refused should the user have gone elsewhere meanwhile).
+    QTimer::singleShot(ActivationRetryMs, m_host, [this] {
         const QWidget* active = QApplication::activeWindow();
-        if (alive.expired() || (active != nullptr && active->isVisible())) return;
-        // (Not when the user has chosen another program meanwhile: the
-        // window system refuses it then.)
+        if (active != nullptr && active->isVisible()) return;
         if (Keyboard::Owner() == this && Usable()) FocusWindowDirectly(m_window);
     });
 }
@@ -310,20 +289,16 @@ void Form::HideWindow()
 {
     if (!m_window->isVisible()) return;
     KeepFocusControl();
-    // The keyboard goes on before the window goes, so that no key typed
-    // meanwhile finds no window to take it; the window system is asked to
-    // activate the window beneath once this one is gone (a window manager
-    // may not move the activation to a window while the one that has it
-    // still stands). A pop-up has nothing to hand on: the keyboard stays
-    // with the window beneath, and the window system sends its window no
-    // keys.
+    // The keyboard goes on before the window goes, so that every key typed
+    // meanwhile finds a window; the window beneath is activated once this
+    // one is gone (a window manager may not move the activation while the
+    // window that has it stands). A pop-up has nothing to hand on.
     Form* activate = nullptr;
     if (!IsPopup() && Keyboard::Owner() == this) activate = HandKeyboardOn();
     std::weak_ptr<bool> nextAlive = activate != nullptr ? activate->m_alive : std::shared_ptr<bool>();
-    // Had this window the window system's focus, the focus goes to the
-    // window beneath directly before this one goes: no key typed meanwhile
-    // goes to no window, and the window manager, which hears of the change
-    // first, does not settle the focus anew as the window goes.
+    // The window system's focus goes to the window beneath directly before
+    // this one goes, so that the window manager, which hears of it first,
+    // does not settle the focus anew (on no window, a moment) as it goes.
     if (activate != nullptr && m_window->isActiveWindow()) FocusWindowDirectly(activate->m_window);
     m_window->hide();
     if (!nextAlive.expired()) activate->TakeActivation();
@@ -337,8 +312,7 @@ void Form::WindowHidden()
         if (!m_releasing && m_activationReported) Later(&Form::ReportDeactivation);
         return;
     }
-    // Hidden otherwise than through HideWindow (by the toolkit or the
-    // window system): the keyboard goes on all the same.
+    // Hidden by the toolkit or the window system: the keyboard goes on.
     if (Keyboard::Owner() == this) {
         KeepFocusControl();
         if (Form* next = HandKeyboardOn()) next->TakeActivation();
@@ -353,8 +327,7 @@ void Form::SetEnabled(bool enabled)
     if (!enabled) return;
     RestoreFocusControl();
     // The window that had the keyboard went while this one was disabled:
-    // this one takes it.
-    // (Not when the user has gone to another program since.)
+    // this one takes it (not when the user has gone elsewhere since).
     if (!Keyboard::LeftOver() || !m_window->isVisible() || Kept() || Keyboard::UserElsewhere()) return;
     TakeKeyboard();
     m_window->activateWindow();

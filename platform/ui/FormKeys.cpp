@@ -79,52 +79,47 @@ bool FormHost::eventFilter(QObject* watched, QEvent* event)
         return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     if (widget == nullptr) return false;
-    // An event that its widget ignores travels on to the widget's parents:
-    // the form sees it once, at the widget that has the focus.
+    // (An event its widget ignores travels on to the widget's parents: the
+    // form sees it once, at the focus widget.)
     QWidget* focus = form->m_window->focusWidget();
     if (focus != nullptr ? widget != focus : widget != form->m_window) return false;
     if (type == QEvent::ShortcutOverride) {
-        // Asked before a key becomes a shortcut. While a pop-up is shown the
-        // key is the pop-up's, whichever window it arrived at.
+        // Asked before a key becomes a shortcut; while a pop-up is shown the
+        // key is the pop-up's.
         if (g_askingControl) return false;
         if (QWidget* popup = QApplication::activePopupWidget(); popup != nullptr && popup != form->m_window)
             return false;
-        // No shortcut of this window, nor of the one that is active while
-        // this one waits for its activation (a key handed on to it): the
-        // key goes on as typed.
+        // No shortcut of this window, nor of the active one while this one
+        // waits for its activation (a key handed on): it goes on as typed.
         const bool waiting = form->m_awaitingActivation && !form->m_window->isActiveWindow();
-        if (waiting || RunningDialog() != nullptr || form->KeyboardElsewhere() != nullptr) {
+        if (waiting || form->KeyboardElsewhere() != nullptr) {
             event->accept();
             return true;
         }
         GuardHandler([&] { form->BeforeMenuKey(widget, *static_cast<QKeyEvent*>(event)); });
         return false;
     }
-    // While one of the toolkit's dialogs runs, the keys are its own.
-    if (QDialog* dialog = RunningDialog()) {
-        GuardHandler([&] { HandEventTo(dialog, *event); });
-        return true;
-    }
-    if (Form* owner = form->KeyboardElsewhere()) {
-        GuardHandler([&] { owner->TakeEventFromElsewhere(*event); });
+    if (QWidget* elsewhere = form->KeyboardElsewhere()) {
+        GuardHandler([&] { HandEventTo(elsewhere, *event); });
         return true;
     }
     // A released form takes no more keys.
     if (form->m_releasing) return true;
     if (focus == nullptr && type != QEvent::KeyRelease) {
-        // Typed at a window that is still to choose its focus control (it
-        // has not been active yet): the control its activation would choose
-        // takes the key.
+        // Typed at a window not yet active, which has yet to choose its
+        // focus control.
         bool chosen = false;
-        GuardHandler([&] { chosen = form->ChooseFocusControl() != nullptr; });
+        GuardHandler([&] { chosen = ChooseFocusControl(form->m_window) != nullptr; });
         if (chosen) {
-            GuardHandler([&] { form->TakeEventFromElsewhere(*event); });
+            GuardHandler([&] { HandEventTo(form->m_window, *event); });
             return true;
         }
     }
     if (type == QEvent::InputMethod) return false;
     const auto& key = *static_cast<QKeyEvent*>(event);
-    if (!form->OwnsStroke(key, widget)) return true;
+    // Not a repeat or release of a key that went down elsewhere, nor of a
+    // button key that went down on another control.
+    if (!form->m_strokes.Owns(key, widget)) return true;
     if (type != QEvent::KeyPress || !widget->isEnabled()) return false; // a disabled form takes no keys
     const bool repeat = form->m_strokes.LastWasRepeat();
     // A held key presses a button once: its repeats leave the button that
@@ -163,11 +158,9 @@ bool Form::PassShortCutToOwner(QWidget* focus, const QKeyEvent& event)
     Form* owner = shortCut != 0 ? MenuOwner() : nullptr;
     if (owner == nullptr || owner->m_menu->ItemOfShortCut(shortCut) == nullptr || TakesKeyItself(focus, event))
         return false;
-    // (A key of the form's own menu bar comes here when the toolkit did not
-    // take it as a shortcut: while the window system moves the activation
-    // about, say.) The key goes past the pop-ups to the command: they close
-    // first, as on a press outside them (an editor in one hands its text
-    // on), and the command runs once they are gone, if it still can.
+    // The pop-ups close first, as on a press outside them (an editor in one
+    // hands its text on), and the command runs once they are gone, if it
+    // still can.
     std::shared_ptr<bool> ownerAlive = owner->m_alive;
     DismissPopups();
     if (!*ownerAlive || owner->m_menu == nullptr) return true;
@@ -231,10 +224,9 @@ bool Form::DispatchKey(Control* target, const QKeyEvent& event, bool repeat)
             if (targetGone() || key == 0) return true;
         }
         // A command key of the window's own menu bar runs its command before
-        // the control sees the key, as it does where the toolkit takes it
-        // as a shortcut (it may come here handed on, or typed while the
-        // toolkit took another window for the active one). A pop-up's
-        // controls see their keys first.
+        // the control sees the key, as where the toolkit takes it (it comes
+        // here handed on, or while the toolkit takes another window for the
+        // active one). A pop-up's controls see their keys first.
         if (!IsPopup() && PassShortCutToOwner(targetWidget, event)) return true;
         if (!toForm && target->OnKeyDown) {
             target->OnKeyDown(key, shift);
@@ -257,10 +249,8 @@ bool Form::DispatchKey(Control* target, const QKeyEvent& event, bool repeat)
                 return true;
             }
     }
-    // The menus answer their command keys and (Alt strokes belong to the
-    // menus: no control takes them as text) their menu keys: the form's own,
-    // or, for a pop-up, which has no menu bar, those of the window that owns
-    // it.
+    // The menus (a pop-up's owner's) answer their command keys and menu
+    // keys (Alt strokes are no control's text).
     if (PassShortCutToOwner(targetWidget, event)) return true;
     if (shift.Has(ssAlt) && !event.text().isEmpty()) {
         PassMenuKeyToOwner(event);
@@ -280,17 +270,12 @@ bool Form::DispatchKey(Control* target, const QKeyEvent& event, bool repeat)
     return false;
 }
 
-// ---- keys meant for a window still to come ----
+// ---- keys meant for a window still to come (WindowComesUp) ----
 //
-// A key typed behind a command key is meant for what the command brings up:
-// it waits from the moment the command is given until the window the
-// command opens is active (or until the command ends with no window), and
-// then reaches that window. So do the keys that arrive as one of the
-// toolkit's dialogs comes up, and as a window comes up at a held key. Keys
-// that arrive while older ones wait, wait behind them, so that every key
-// reaches its window in the order typed. A command key among them is held
-// too, rather than taken as a shortcut of the window the toolkit takes for
-// active meanwhile.
+// A key waits from the moment a command is given until the window the
+// command opens is active (or the command ends with no window). Keys that
+// arrive meanwhile wait behind it, a command key too (no shortcut of the
+// window the toolkit takes for active), so that all arrive in order typed.
 
 std::unique_ptr<QEvent> CopyOfKey(const QEvent& event)
 {
@@ -312,8 +297,7 @@ namespace {
 
 // How long the held keys wait for a window that has come up to become
 // active before it is asked once more, and then before they go to where the
-// keyboard is: a window manager that never activates it leaves no keys
-// stranded.
+// keyboard is: a window manager that never activates it strands no keys.
 constexpr int AwaitedWindowPatienceMs = 3000;
 constexpr int AwaitedWindowAsks = 2;
 
@@ -337,8 +321,8 @@ std::vector<RunningCommand> g_running;
 // The window the held keys wait for until it is active.
 QPointer<QWidget> g_awaited;
 // The window the held keys arrived at while it took none (the program was
-// busy): they wait for a window that comes up to take them, and go when
-// this one takes keys again.
+// busy): they wait for a window that comes up, and go when this one takes
+// keys again.
 QPointer<QWidget> g_busy;
 int g_asked = 0;
 std::deque<HeldKey> g_held;
@@ -347,23 +331,15 @@ const QEvent* g_delivered = nullptr;
 int g_delivering = 0;
 bool g_deliveryPosted = false;
 
-bool IsKey(QEvent::Type type) { return type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::InputMethod; }
-
 // A window that is active and has a control to take the keys.
-bool HasTheKeys(QWidget* window)
-{
-    return QApplication::activeWindow() == window && ChooseFocusControl(window) != nullptr;
-}
+bool HasTheKeys(QWidget* window) { return QApplication::activeWindow() == window && ChooseFocusControl(window) != nullptr; }
 
-// The awaited window is done with: active with a control for the keys, or
-// gone. A window that takes no keys (a progress window) keeps them waiting
-// for what comes up over it; when it goes with nothing over it, the keys
-// typed at it go with it, as they would have reached nothing.
+// The awaited window is done with once active with a control for the keys,
+// or gone. One that takes no keys (a progress window) keeps them for what
+// comes up over it (and they go with it should nothing come).
 void SettleAwaited()
 {
-    if (g_awaited.isNull()) return;
-    if (g_awaited->isVisible() && !HasTheKeys(g_awaited)) return;
-    g_awaited = nullptr;
+    if (!g_awaited.isNull() && (!g_awaited->isVisible() || HasTheKeys(g_awaited))) g_awaited = nullptr;
 }
 
 // Keys wait now: a command is on its way, or runs and has brought up no
@@ -371,8 +347,7 @@ void SettleAwaited()
 bool Waiting()
 {
     SettleAwaited();
-    if (g_commandsQueued > 0) return true;
-    if (!g_running.empty() && !g_running.back().windowUp) return true;
+    if (g_commandsQueued > 0 || (!g_running.empty() && !g_running.back().windowUp)) return true;
     if (!g_busy.isNull() && g_busy->isVisible() && !g_busy->isEnabled()) {
         const QWindow* focus = QGuiApplication::focusWindow();
         if (focus == nullptr || focus == g_busy->windowHandle()) return true;
@@ -385,18 +360,13 @@ bool Waiting()
 // command, say).
 bool HoldAsBusy(QObject* watched)
 {
-    if (!watched->isWindowType()) return false;
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (top->windowHandle() == watched && Keyboard::ReachNothingAt(top)) {
-            g_busy = top;
-            return true;
-        }
-    return false;
+    QWidget* window = WidgetOfWindow(watched);
+    if (window == nullptr || !Keyboard::ReachNothingAt(window)) return false;
+    g_busy = window;
+    return true;
 }
 
-bool Holding() { return !g_held.empty() || Waiting(); }
-
-void DeliverHeldKeysLater();
+bool Holding(QObject* watched) { return !g_held.empty() || Waiting() || HoldAsBusy(watched); }
 
 // The window a held key goes to: the one that has the keyboard, else the
 // one it arrived at, else the one of the form the keyboard belongs to.
@@ -409,9 +379,7 @@ QWindow* TargetOf(const HeldKey& key)
 }
 
 // Hands the held keys on, the oldest first, for as long as nothing is
-// waited for: a key that brings up a window (a dialog at Enter) has the keys
-// behind it wait for that window, and a key that gives a command has them
-// wait for the command; keys for a window that takes none now wait too.
+// waited for (a key may bring up a window or give a command).
 void DeliverHeldKeys()
 {
     g_deliveryPosted = false;
@@ -439,8 +407,6 @@ void DeliverHeldKeysLater()
     QMetaObject::invokeMethod(qApp, [] { DeliverHeldKeys(); }, Qt::QueuedConnection);
 }
 
-// Holds the keys that arrive at the program's windows while they wait, and
-// hands them on once the window they wait for has the keyboard.
 class KeyHolder : public QObject {
 public:
     KeyHolder()
@@ -464,15 +430,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const QEvent::Type type = event->type();
-        if (IsKey(type)) {
-            if (!watched->isWindowType() || event == g_delivered || (!Holding() && !HoldAsBusy(watched))) return false;
+        if (type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::InputMethod) {
+            if (!watched->isWindowType() || event == g_delivered || !Holding(watched)) return false;
             g_held.push_back({static_cast<QWindow*>(watched), CopyOfKey(*event)});
             return true;
         }
         if (type == QEvent::ShortcutOverride) {
             // Asked by the toolkit before it takes the key as a shortcut: a
             // key that is to wait is no shortcut now.
-            if (!watched->isWindowType() || !event->spontaneous() || (!Holding() && !HoldAsBusy(watched))) return false;
+            if (!watched->isWindowType() || !event->spontaneous() || !Holding(watched)) return false;
             event->accept();
             return true;
         }
@@ -519,11 +485,8 @@ void WatchHeldKeys() { InstallWatcherOnce<KeyHolder>(); }
 
 void WindowComesUp(QWidget* window, ComingUp kind)
 {
-    bool forCommand = !g_running.empty() && !g_running.back().windowUp;
-    if (forCommand) {
-        g_running.back().window = window;
-        g_running.back().windowUp = true;
-    }
+    const bool forCommand = !g_running.empty() && !g_running.back().windowUp;
+    if (forCommand) g_running.back() = {window, true};
     // A pop-up has the keys as it shows.
     if (kind == ComingUp::Popup || g_holder == nullptr) return;
     if (forCommand || kind == ComingUp::Dialog || g_delivering > 0 || !g_held.empty()) g_holder->Await(window);
@@ -537,13 +500,10 @@ void RunCommandLater(std::function<void()> command)
         [command = std::move(command)] {
             --g_commandsQueued;
             g_running.emplace_back();
-            struct Ended {
-                ~Ended()
-                {
-                    g_running.pop_back();
-                    DeliverHeldKeysLater();
-                }
-            } ended;
+            AtScopeEnd ended{[] {
+                g_running.pop_back();
+                DeliverHeldKeysLater();
+            }};
             GuardHandler(command);
         },
         Qt::QueuedConnection);

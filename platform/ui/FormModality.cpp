@@ -23,8 +23,13 @@ namespace plat {
 namespace {
 // The modal forms that run, the newest last.
 std::vector<Form*> g_modalForms;
-// The toolkit's dialogs that run (RunDialog), the newest last.
-std::vector<QPointer<QDialog>> g_dialogs;
+// The toolkit's dialogs that run (RunDialog), the newest last, each with the
+// message loop that waits for it and ends as it hides (DialogWatcher).
+struct RunningToolkitDialog {
+    QPointer<QDialog> dialog;
+    QEventLoop* loop;
+};
+std::vector<RunningToolkitDialog> g_dialogs;
 } // namespace
 
 // ---- modal forms ----
@@ -62,14 +67,9 @@ int Form::ShowModal()
     // to be blocked would drop the keys typed at it while this form is not
     // yet active, which the form itself hands on (see Form.h).
     g_modalForms.push_back(this);
-    struct Cleanup {
-        Form* form;
-        std::shared_ptr<bool> alive;
-        ~Cleanup()
-        {
-            if (*alive && form->m_modal) form->EndModal();
-        }
-    } cleanup{this, alive};
+    AtScopeEnd cleanup{[this, alive] {
+        if (*alive && m_modal) EndModal();
+    }};
 
     Show();
     if (ScopedDialogScript* script = ScopedDialogScript::Current()) {
@@ -109,49 +109,20 @@ void Form::LeaveModalList() { g_modalForms.erase(std::remove(g_modalForms.begin(
 
 // ---- the toolkit's dialogs ----
 
-namespace {
-// Ends the dialog's message loop when the dialog is done or hidden.
-class DialogLoopEnd : public QObject {
-public:
-    DialogLoopEnd(QDialog& dialog, QEventLoop& loop) : QObject(&dialog), m_loop(loop)
-    {
-        connect(&dialog, &QDialog::finished, this, [this] { m_loop.exit(); });
-        dialog.installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Hide) m_loop.exit();
-        return false;
-    }
-
-private:
-    QEventLoop& m_loop;
-};
-} // namespace
-
 int RunDialog(QDialog& dialog)
 {
+    WatchWindows();
     // The window system is told nothing of the modality (see ShowModal).
     dialog.setWindowModality(Qt::NonModal);
-    g_dialogs.emplace_back(&dialog);
-    struct Cleanup {
-        QDialog* dialog;
-        ~Cleanup()
-        {
-            g_dialogs.erase(std::remove(g_dialogs.begin(), g_dialogs.end(), dialog), g_dialogs.end());
-        }
-    } cleanup{&dialog};
     QEventLoop loop;
-    auto* end = new DialogLoopEnd(dialog, loop);
+    g_dialogs.push_back({&dialog, &loop});
+    AtScopeEnd cleanup{[&loop] { std::erase_if(g_dialogs, [&loop](const auto& d) { return d.loop == &loop; }); }};
     // The window manager is told as well whether it is to be activated.
     const bool activate = Keyboard::MayActivate();
     ActivateWhenShown(&dialog, activate);
     dialog.show();
     if (activate && dialog.isVisible()) WindowComesUp(&dialog, ComingUp::Dialog);
     if (dialog.isVisible() && !QuitRequested()) loop.exec(QEventLoop::DialogExec);
-    delete end;
     if (dialog.isVisible()) dialog.hide();
     return dialog.result();
 }
@@ -159,7 +130,7 @@ int RunDialog(QDialog& dialog)
 QDialog* RunningDialog()
 {
     for (auto it = g_dialogs.rbegin(); it != g_dialogs.rend(); ++it)
-        if (!it->isNull() && (*it)->isVisible()) return it->data();
+        if (!it->dialog.isNull() && it->dialog->isVisible()) return it->dialog.data();
     return nullptr;
 }
 
@@ -225,15 +196,17 @@ protected:
             if (press) BringToFront(dialog);
             return true;
         }
-        if (press && form->m_window->isEnabled()) GuardHandler([form] { form->ClickedIn(); });
+        // (The user chose this window.)
+        if (press && form->m_window->isEnabled() && Keyboard::Owner() != form) GuardHandler([form] { form->TakeKeyboard(); });
         return false;
     }
 };
 
 // Sees the toolkit's own dialogs (message boxes, file and printer dialogs)
 // come and go: a dialog is activated as it comes up, as the program's own
-// windows are, also where no window manager does it; when it closes with
-// the activation, the window beneath it is activated again.
+// windows are, also where no window manager does it; one that RunDialog runs
+// is done as it hides; one that closes with the activation hands it to the
+// window beneath.
 class DialogWatcher : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -250,21 +223,20 @@ protected:
             break;
         case QEvent::WindowActivate: m_active = dialog; break;
         case QEvent::WindowDeactivate:
-            // The user went elsewhere while it stood (the platform may take
-            // the activation from a window as it hides it, which is no
-            // such step).
+            // The user went elsewhere while it stood (not the deactivation
+            // that the platform may report as it hides it).
             if (!dialog->isHidden() && m_active == dialog) m_active = nullptr;
             break;
         default: {
-            // Hidden with the activation (not after the user went to
-            // another window or program): the window beneath takes it.
+            for (const RunningToolkitDialog& running : g_dialogs)
+                if (running.dialog == dialog) running.loop->exit();
+            // (Not when the user went to another window or program.)
             const bool hadActivation = dialog->isActiveWindow() || m_active == dialog;
             if (m_active == dialog) m_active = nullptr;
             if (!hadActivation) break;
-            // (The user closed it: the program has the activation.)
+            // (The user closed it: the program has the activation. The
+            // window system's focus goes at once, as HideWindow gives it.)
             if (Form* beneath = FormBeneath(dialog, true)) {
-                // (The window system's focus at once, before the window
-                // manager settles it anew.)
                 FocusWindowDirectly(beneath->m_window);
                 GuardHandler([beneath] { beneath->BringBackForUser(); });
             }
@@ -285,8 +257,6 @@ void WatchWindows()
 {
     WatchPopups();
     WatchHeldKeys();
-    // The toolkit takes the grabs for a pop-up again at moments of its own
-    // (a menu over it closing, and once more as the menu's window goes).
     WatchWindowSystem(GiveUpPopupGrabs);
     InstallWatcherOnce<PointerGuard>();
     InstallWatcherOnce<DialogWatcher>();

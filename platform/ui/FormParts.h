@@ -1,10 +1,6 @@
 #pragma once
-// The parts of the window layer that the files of a form share (Form.cpp:
-// the window and its geometry; FormKeyboard.cpp: who has the keyboard, the
-// activation and the focus; FormKeys.cpp: key routing and commands;
-// FormModality.cpp: the windows that keep the user from others;
-// FormPopups.cpp: the pop-ups among the other windows). Not for use outside
-// the layer.
+// What the files of a form (the sections of Form's private part) share. Not
+// for use outside the window layer.
 #include "platform/ui/Form.h"
 
 #include <QApplication>
@@ -16,18 +12,16 @@
 
 namespace plat {
 
-// The form's window: passes resizing, closing, activation and hiding to the
-// form.
+// The form's window: passes resizing, closing, activation and hiding on.
 class FormWindow : public QWidget {
 public:
     FormWindow() : QWidget(nullptr, Qt::Window) {}
     Form* form = nullptr;
     // The window belongs to a form the program still has.
     bool Live() const { return form != nullptr && !form->m_destroying; }
-    // A request to close the window (its close box, the window manager's
-    // close) reaches it from the window system: a framed form takes it
-    // (true) and closes as Close closes it, unless another window keeps it
-    // from the user; a pop-up leaves it to the toolkit (closeEvent).
+    // The window system asks to close the window (its close box): a framed
+    // form takes the request (true) and closes as Close does, unless a
+    // window keeps it from the user; a pop-up leaves it to the toolkit.
     bool TakeCloseRequest();
 
 protected:
@@ -57,9 +51,8 @@ public:
     static void SetOwner(Form* form);
     // The form goes: it holds the keyboard no more.
     static void Forget(const Form* form);
-    // The window that had the keyboard went while the program had it and no
-    // form could take it (the one beneath was disabled): the next form
-    // enabled takes it.
+    // The window that had the keyboard went and none could take it (the one
+    // beneath was disabled): the next form enabled takes it.
     static bool LeftOver() { return s_leftOver; }
     static void SetLeftOver(bool leftOver) { s_leftOver = leftOver; }
     // The program has the activation: the window system's keyboard focus is
@@ -67,14 +60,11 @@ public:
     // window system cannot be asked) one of the program's windows is active
     // or about to be, at the program's request.
     static bool ProgramActive();
-    // The program may activate a window of its own accord: only while it
-    // has the activation, or as it starts (no framed form of it on the
-    // screen yet), so that nothing is taken from another program the user
-    // went to.
+    // The program may activate a window of its own accord: while it has the
+    // activation, or as it starts (no framed form on the screen yet).
     static bool MayActivate();
-    // The user went to another program: the window system's keyboard focus
-    // is in a window of another program's (never so where the window system
-    // cannot be asked).
+    // The window system's keyboard focus is in another program's window
+    // (never so where the window system cannot be asked).
     static bool UserElsewhere();
     // Keys typed at the window reach nothing: its form is disabled, and no
     // window of the program keeps it (the program is busy).
@@ -94,13 +84,11 @@ struct KeptFocus {
     QPointer<QWidget> widget;
 };
 
-// The window beneath a window of the program: the form it belongs to and
-// that the keyboard goes back to when it closes. That is the form of its
-// owner (the owner of a form, at any depth; the window a toolkit dialog came
-// up over), else the form its window is transient for, else the modal form
-// that runs, else the main form. With usableOnly, a form that cannot take
-// the keyboard now (hidden, disabled, kept from the user) is passed over;
-// null when none is left.
+// The window beneath a window of the program, which the keyboard goes back
+// to when it closes: its owner's form (at any depth; for a toolkit dialog
+// the window it came up over), else the form its window is transient for,
+// else the modal form that runs, else the main form. With usableOnly, a form
+// that cannot take the keyboard now is passed over; null when none is left.
 Form* FormBeneath(const QWidget* window, bool usableOnly);
 
 // The form whose window the widget lies on, while the program has it.
@@ -110,24 +98,21 @@ Form* LiveFormOf(const QWidget* widget);
 void BringToFront(QWidget* window);
 
 // Installs, once, the watchers of every window's events: the pointer guard
-// and the toolkit's dialogs (FormModality.cpp), and the pop-ups
-// (FormPopups.cpp, WatchPopups).
+// and the toolkit's dialogs (FormModality.cpp), the pop-ups (FormPopups.cpp)
+// and the keys meant for a window still to come (FormKeys.cpp).
 void WatchWindows();
 void WatchPopups();
-// Holds the keys that are meant for a window still to come (FormKeys.cpp,
-// RunCommandLater in QtAccess.h).
 void WatchHeldKeys();
 // The program shows a window that is to have the keyboard. The keys typed
-// behind the command that brings it up (or behind the held key that does),
-// and the keys that arrive as one of the toolkit's dialogs comes up, wait
-// until it is active, and then reach it in the order they were typed. A
-// pop-up has the keys at once.
+// behind the command (or held key) that brings it up, and those that arrive
+// as a toolkit dialog comes up, wait until it is active, and then reach it
+// in the order typed. A pop-up has the keys at once.
 enum class ComingUp { Popup, Form, Dialog };
 void WindowComesUp(QWidget* window, ComingUp kind);
 
-// The pop-up that the toolkit routes the keys and the mouse to gives up the
-// window system's keyboard and pointer, which the toolkit takes for it as it
-// shows and again when a menu over it closes (FormPopups.cpp).
+// The pop-up the toolkit routes keys and mouse to gives up the window
+// system's keyboard and pointer, which the toolkit takes for it as it shows
+// and again when a menu over it closes.
 void GiveUpPopupGrabs();
 
 // The control of the window that has the focus, or, in a window that has
@@ -135,14 +120,14 @@ void GiveUpPopupGrabs();
 // now); null when there is none.
 QWidget* ChooseFocusControl(QWidget* window);
 // A key or input method event that arrived at a window of the program, to
-// the control of another window that has (or will get) the focus there (to
-// that window itself when it has none).
+// the focus control of another window (ChooseFocusControl), or to that
+// window itself when it has none.
 void HandEventTo(QWidget* window, const QEvent& event);
 // A copy of a key or input method event, to send on.
 std::unique_ptr<QEvent> CopyOfKey(const QEvent& event);
 
-// Installs a watcher of every event of the program (an event filter of the
-// application's), once: it lives as long as the application.
+// Installs a watcher of every event of the program, once, for as long as
+// the application lives.
 template <typename Watcher>
 void InstallWatcherOnce()
 {
@@ -158,5 +143,12 @@ void InstallWatcherOnce()
 // How deep an event travels on from form to form (a blocked window to a
 // modal form, on to the form it hands it to): never further than this.
 inline constexpr int MaxEventHops = 4;
+
+// Runs the step as the scope it is declared in ends.
+template <typename Step>
+struct AtScopeEnd {
+    Step step;
+    ~AtScopeEnd() { step(); }
+};
 
 } // namespace plat

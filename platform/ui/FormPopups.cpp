@@ -27,17 +27,13 @@ Form* ActivePopupForm()
     Form* form = LiveFormOf(popup);
     return form != nullptr && form->Widget() == popup ? form : nullptr;
 }
-
-// The toolkit takes the window system's keyboard and pointer for the pop-up
-// it routes to (as it shows, and again when a menu over it closes): a
-// pop-up of the program gives both up at once. The program has the keys of
-// its pop-ups through the toolkit's own routing, a press on another program
-// reaches that program, and the window manager's keys stay the window
-// manager's.
 } // namespace
 
 void GiveUpPopupGrabs()
 {
+    // The program has its pop-ups' keys through the toolkit's own routing:
+    // a press on another program reaches that program, and the window
+    // manager's keys stay the window manager's.
     Form* popup = ActivePopupForm();
     QWindow* handle = popup != nullptr ? popup->Widget()->windowHandle() : nullptr;
     if (handle == nullptr) return;
@@ -48,30 +44,27 @@ void GiveUpPopupGrabs()
     SendRequestsNow();
 }
 
-// Keeps the pop-ups of the program in step with what the user does beside
-// them: a press on another window of the program closes them (committing
-// what they hold) before it goes on to where it was made; and whenever the
-// toolkit takes the grabs again for one, it gives them up. (The toolkit
-// closes them itself when the program loses the activation to another.)
+// Keeps the pop-ups in step with what the user does beside them: a press on
+// another window of the program closes them (committing what they hold)
+// before it goes on, and whenever the toolkit takes the grabs again for one,
+// it gives them up. (The toolkit closes them as the program loses the
+// activation.)
 class PopupWatcher : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const QEvent::Type type = event->type();
         if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) && watched->isWindowType()) {
-            // The press reaches the window it was made on (no pop-up holds
-            // the pointer); the toolkit would route it to the pop-up, which
-            // closes on a press outside it and drops the press. The pop-ups
-            // close first, so that the press then goes where it was made.
+            // The toolkit would route the press to the pop-up, which would
+            // close and drop it: the pop-ups close first.
             const auto* window = static_cast<QWindow*>(watched);
             if (window->type() != Qt::Popup && ActivePopupForm() != nullptr) GuardHandler([] { Form::DismissPopups(); });
             return false;
         }
         if (type == QEvent::Hide || type == QEvent::WinIdChange) {
-            // A menu over a pop-up closed: the toolkit takes the grabs for
-            // the pop-up again as it hides the menu, and once more as the
-            // menu's window goes (which the menu then hears as a change of
-            // its window).
+            // A menu over a pop-up closed: the toolkit takes the grabs again
+            // as it hides the menu, and as the menu's window goes (a change
+            // of its window to the menu).
             auto* widget = qobject_cast<QWidget*>(watched);
             if (widget != nullptr && widget->windowType() == Qt::Popup && widget->isWindow()) GiveUpPopupGrabs();
         }

@@ -10,6 +10,9 @@
 #include <QMenuBar>
 
 #include <algorithm>
+#include <charconv>
+
+#include <strings.h>
 
 namespace plat {
 
@@ -29,17 +32,13 @@ constexpr KeyName kKeyNames[] = {
 struct Modifier {
     const char* name;
     ShortCut bit;
+    ShiftFlag shift;
 };
-constexpr Modifier kModifiers[] = {{"Shift+", scShift}, {"Ctrl+", scCtrl}, {"Alt+", scAlt}};
+constexpr Modifier kModifiers[] = {{"Shift+", scShift, ssShift}, {"Ctrl+", scCtrl, ssCtrl}, {"Alt+", scAlt, ssAlt}};
 
 bool SameLetters(std::string_view a, std::string_view b)
 {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
+    return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
 }
 
 int KeyOfName(std::string_view name)
@@ -52,15 +51,11 @@ int KeyOfName(std::string_view name)
     }
     for (const KeyName& k : kKeyNames)
         if (SameLetters(name, k.name)) return k.key;
-    if ((name[0] == 'F' || name[0] == 'f') && name.size() <= 3) {
-        int n = 0;
-        for (char c : name.substr(1)) {
-            if (c < '0' || c > '9') return 0;
-            n = n * 10 + (c - '0');
-        }
-        if (n >= 1 && n <= 12) return VK_F1 + n - 1;
-    }
-    return 0;
+    int n = 0;
+    const char* end = name.data() + name.size();
+    if ((name[0] != 'F' && name[0] != 'f') || name.size() > 3 || std::from_chars(name.data() + 1, end, n).ptr != end)
+        return 0;
+    return n >= 1 && n <= 12 ? VK_F1 + n - 1 : 0;
 }
 
 } // namespace
@@ -101,9 +96,8 @@ ShortCut ShortCutOf(int key, ShiftState shift)
 {
     if (key <= 0 || key > 0xFF) return 0;
     ShortCut shortCut = key;
-    if (shift.Has(ssShift)) shortCut |= scShift;
-    if (shift.Has(ssCtrl)) shortCut |= scCtrl;
-    if (shift.Has(ssAlt)) shortCut |= scAlt;
+    for (const Modifier& m : kModifiers)
+        if (shift.Has(m.shift)) shortCut |= m.bit;
     return shortCut;
 }
 
@@ -114,9 +108,8 @@ QKeySequence KeySequenceOf(ShortCut shortCut)
     const int key = QtKeyOf(shortCut & 0xFF);
     if (key == 0) return {};
     unsigned bits = 0;
-    if ((shortCut & scShift) != 0) bits |= ssShift;
-    if ((shortCut & scCtrl) != 0) bits |= ssCtrl;
-    if ((shortCut & scAlt) != 0) bits |= ssAlt;
+    for (const Modifier& m : kModifiers)
+        if ((shortCut & m.bit) != 0) bits |= m.shift;
     return QKeySequence(QKeyCombination(ModifiersOf(ShiftState(bits)), static_cast<Qt::Key>(key)));
 }
 
@@ -125,6 +118,13 @@ QKeySequence KeySequenceOf(ShortCut shortCut)
 // ---- MenuItem ----
 
 namespace {
+
+const MenuItem& RootOf(const MenuItem& item)
+{
+    const MenuItem* root = &item;
+    while (root->Parent() != nullptr) root = root->Parent();
+    return *root;
+}
 
 // Takes the shortcut key of an item of a main menu from the toolkit: the key
 // runs the command of the key (MainMenu::ChooseShortCutLater), whichever
@@ -137,9 +137,7 @@ protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
         if (event->type() != QEvent::Shortcut) return false;
-        const MenuItem* root = &m_item;
-        while (root->Parent() != nullptr) root = root->Parent();
-        auto* menu = dynamic_cast<MainMenu*>(root->Owner());
+        auto* menu = dynamic_cast<MainMenu*>(RootOf(m_item).Owner());
         if (menu == nullptr) return false;
         menu->ChooseShortCutLater(m_item.GetShortCut());
         return true;
@@ -200,17 +198,10 @@ void MenuItem::SetShortCut(ShortCut shortCut)
     ShowPlacement();
 }
 
-bool MenuItem::InMainMenu() const
-{
-    const MenuItem* root = this;
-    while (root->m_parent != nullptr) root = root->m_parent;
-    return qobject_cast<QMenuBar*>(root->m_container) != nullptr;
-}
-
 void MenuItem::ShowPlacement()
 {
     if (m_action != nullptr) {
-        const bool live = InMainMenu();
+        const bool live = qobject_cast<QMenuBar*>(RootOf(*this).m_container) != nullptr; // in a main menu
         // The key is named in our own words in every menu (the toolkit would
         // name some keys differently in the main menu: "Return" for Enter).
         QString text = IsSeparator() ? QString() : ToQString(m_caption);
@@ -254,9 +245,7 @@ void MenuItem::Click()
 
 Form* MenuItem::WindowOf() const
 {
-    const MenuItem* root = this;
-    while (root->m_parent != nullptr) root = root->m_parent;
-    for (const Component* c = root->Owner(); c != nullptr; c = c->Owner())
+    for (const Component* c = RootOf(*this).Owner(); c != nullptr; c = c->Owner())
         if (const auto* control = dynamic_cast<const Control*>(c)) return control->ParentForm();
     return nullptr;
 }
@@ -345,6 +334,7 @@ namespace {
 
 MenuItem* ChoosableItemOf(MenuItem& item, ShortCut shortCut)
 {
+    if (shortCut == 0) return nullptr;
     for (int i = 0; i < item.Count(); ++i) {
         MenuItem* sub = item.Items(i);
         if (!sub->Visible() || !sub->Enabled() || sub->IsSeparator()) continue;
@@ -359,15 +349,8 @@ MenuItem* ChoosableItemOf(MenuItem& item, ShortCut shortCut)
 
 } // namespace
 
-MenuItem* MainMenu::ItemOfShortCut(ShortCut shortCut) const
-{
-    return shortCut != 0 ? ChoosableItemOf(*m_root, shortCut) : nullptr;
-}
-
-MenuItem* PopupMenu::ItemOfShortCut(ShortCut shortCut) const
-{
-    return shortCut != 0 ? ChoosableItemOf(*m_root, shortCut) : nullptr;
-}
+MenuItem* MainMenu::ItemOfShortCut(ShortCut shortCut) const { return ChoosableItemOf(*m_root, shortCut); }
+MenuItem* PopupMenu::ItemOfShortCut(ShortCut shortCut) const { return ChoosableItemOf(*m_root, shortCut); }
 
 void MainMenu::OpenItem(MenuItem* item)
 {

@@ -105,8 +105,6 @@ private:
     // The root item of a menu: its sub-items appear on `container`.
     MenuItem(Component* owner, QWidget* container, std::function<void()> onItemsChanged);
     QWidget* SubItemWidget();
-    // Whether the item lies (at any depth) in a main menu.
-    bool InMainMenu() const;
     // Shows the caption and binds or shows the shortcut, for the item and
     // the items under it, as fits where they lie now.
     void ShowPlacement();

@@ -30,6 +30,9 @@ class Control;
 // The control whose widget this is (or whose widget holds it), else null.
 Control* ControlOfWidget(const QWidget* widget);
 void BindWidget(QWidget* widget, Control* control);
+// The top-level widget whose window of the window system the object is;
+// null for any other object.
+QWidget* WidgetOfWindow(const QObject* window);
 
 // Virtual-key code of a Qt key; 0 for keys that have none.
 int VirtualKeyOf(int qtKey);

@@ -1,5 +1,7 @@
 #include "platform/ui/WindowHints.h"
 
+#include "platform/ui/QtAccess.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QByteArray>
@@ -52,11 +54,7 @@ QWidget* OwnerOf(const QWidget* window)
 {
     if (const QWidget* parent = window->parentWidget()) return parent->window();
     const QWindow* handle = window->windowHandle();
-    const QWindow* transient = handle != nullptr ? handle->transientParent() : nullptr;
-    if (transient == nullptr) return nullptr;
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (top->windowHandle() == transient) return top;
-    return nullptr;
+    return handle != nullptr ? WidgetOfWindow(handle->transientParent()) : nullptr;
 }
 
 bool IsMinimised(const QWidget* window) { return (window->windowState() & Qt::WindowMinimized) != 0; }
@@ -72,12 +70,10 @@ std::vector<QWidget*> OwnersOf(const QWidget* window)
     return owners;
 }
 
-// Undoes a minimise of the dialog alone. A dialog goes into the minimised
-// state with the window it belongs to (the window manager takes it along)
-// and comes back with it. The manager tells the two states one after the
-// other, so the guard decides once the events at hand are through, and it
-// watches the owners while the dialog is minimised: when they come back,
-// so does the dialog.
+// Undoes a minimise of the dialog alone; it is minimised and comes back
+// with the window it belongs to. The manager tells the two states one after
+// the other, so the guard decides once the events at hand are through, and
+// watches the owners while the dialog is minimised.
 class MinimiseGuard : public QObject {
 public:
     explicit MinimiseGuard(QWidget* window) : QObject(window), m_window(window) {}
@@ -113,9 +109,8 @@ private:
 // it (0 before the first).
 xcb_timestamp_t g_lastInputTime = 0;
 
-// The window of the program that has (or last had) the keyboard, for a key
-// sent to a window that is gone; none when no window of the program is on
-// the screen.
+// The window of the program that has (or last had) the keyboard, else the
+// first on the screen; none when none is.
 xcb_window_t WindowForKeys()
 {
     const QWindow* focus = QGuiApplication::focusWindow();
@@ -146,10 +141,8 @@ public:
         if (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE) {
             auto* key = reinterpret_cast<xcb_key_press_event_t*>(event);
             g_lastInputTime = key->time;
-            // A menu hands the keyboard back as it closes, but the server
-            // sends it the keys typed meanwhile until the grab has ended:
-            // they reach the window that has the keyboard instead of
-            // vanishing with the menu's window.
+            // A closing menu's window, gone, still gets the keys typed until
+            // its grab has ended: they go to the window with the keyboard.
             if (!IsWindowOfTheProgram(key->event))
                 if (const xcb_window_t window = WindowForKeys(); window != XCB_NONE) key->event = window;
             return false;
@@ -207,21 +200,17 @@ void SetWindowFunctions(QWidget* window, const WindowFunctions& functions)
 
     uint32_t functionBits = MwmFuncMove;
     uint32_t decorations = MwmDecorBorder | MwmDecorTitle;
-    if (functions.close) {
-        functionBits |= MwmFuncClose;
-        decorations |= MwmDecorMenu;
-    }
-    if (functions.resize) {
-        functionBits |= MwmFuncResize;
-        decorations |= MwmDecorResizeH;
-    }
-    if (functions.minimize) {
-        functionBits |= MwmFuncMinimize;
-        decorations |= MwmDecorMinimize;
-    }
-    if (functions.maximize) {
-        functionBits |= MwmFuncMaximize;
-        decorations |= MwmDecorMaximize;
+    const struct {
+        bool offered;
+        uint32_t function, decoration;
+    } each[] = {{functions.close, MwmFuncClose, MwmDecorMenu},
+                {functions.resize, MwmFuncResize, MwmDecorResizeH},
+                {functions.minimize, MwmFuncMinimize, MwmDecorMinimize},
+                {functions.maximize, MwmFuncMaximize, MwmDecorMaximize}};
+    for (const auto& f : each) {
+        if (!f.offered) continue;
+        functionBits |= f.function;
+        decorations |= f.decoration;
     }
     const uint32_t hints[5] = {MwmHintsFunctions | MwmHintsDecorations, functionBits, decorations, 0, 0};
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, atom, atom, 32, 5, hints);
@@ -272,9 +261,6 @@ void FocusWindowDirectly(QWidget* window)
 {
     xcb_connection_t* connection = X11Connection();
     if (connection == nullptr || !window->isVisible() || g_lastInputTime == 0) return;
-    // Stamped with the time of the user's last key or button: should the
-    // user have chosen another window since, the server keeps the focus
-    // there.
     xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, static_cast<xcb_window_t>(window->winId()),
                         g_lastInputTime);
     xcb_flush(connection);
@@ -289,9 +275,8 @@ KeyboardFocus WhereTheKeyboardIs()
     const xcb_window_t focus = reply->focus;
     std::free(reply);
     if (focus == XCB_NONE || focus == XCB_INPUT_FOCUS_POINTER_ROOT) return KeyboardFocus::Nobody;
-    // The program's windows, and the windows they lie in (a window
-    // manager's frames, which hold the focus a moment when a window of the
-    // program that had it goes).
+    // The program's windows, and the window manager's frames they lie in
+    // (which hold the focus a moment when the window that had it goes).
     std::vector<xcb_window_t> ancestors;
     for (const QWindow* window : QGuiApplication::allWindows()) {
         if (window->handle() == nullptr) continue;
