@@ -186,25 +186,16 @@ void Form::SetBorderIcons(unsigned icons)
 
 void Form::ApplyWindowFlags()
 {
-    Qt::WindowFlags flags;
-    switch (m_borderStyle) {
-    case bsNone:
-        // A pop-up: the program keeps the keyboard for it (Form.h).
-        flags = Qt::Popup | Qt::FramelessWindowHint;
-        break;
-    case bsDialog:
-    case bsToolWindow:
-        flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-        if ((m_borderIcons & biSystemMenu) != 0) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-        break;
-    default:
+    // A pop-up: the program keeps the keyboard for it (Form.h).
+    Qt::WindowFlags flags = Qt::Popup | Qt::FramelessWindowHint;
+    if (m_borderStyle != bsNone) {
         flags = (IsDialog() ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-        if ((m_borderIcons & biSystemMenu) != 0) {
-            flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        const bool normal = m_borderStyle == bsSingle || m_borderStyle == bsSizeable;
+        if ((m_borderIcons & biSystemMenu) != 0) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        if ((m_borderIcons & biSystemMenu) != 0 && normal) {
             if ((m_borderIcons & biMinimize) != 0) flags |= Qt::WindowMinimizeButtonHint;
             if ((m_borderIcons & biMaximize) != 0 && m_borderStyle == bsSizeable) flags |= Qt::WindowMaximizeButtonHint;
         }
-        break;
     }
     if (m_window->windowFlags() == flags) return;
     const bool wasVisible = m_window->isVisible();

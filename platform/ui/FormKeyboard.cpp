@@ -277,11 +277,13 @@ void Form::TakeActivation()
     // A window manager may pass over the request while it settles the
     // focus after the window that had it went: should no window on the
     // screen be active a moment later, the window takes the window system's
-    // focus itself (refused should the user have gone elsewhere meanwhile).
+    // focus itself; not when another program's window has it (a change
+    // made with no input since bears the time of the user's last key, as
+    // this request does, so the server would not refuse this one).
     QTimer::singleShot(ActivationRetryMs, m_host, [this] {
         const QWidget* active = QApplication::activeWindow();
         if (active != nullptr && active->isVisible()) return;
-        if (Keyboard::Owner() == this && Usable()) FocusWindowDirectly(m_window);
+        if (Keyboard::Owner() == this && Usable() && !Keyboard::UserElsewhere()) FocusWindowDirectly(m_window);
     });
 }
 
