@@ -103,13 +103,11 @@ public:
     const std::string& Caption() const { return m_caption; }
     void SetCaption(const std::string& caption);
 
-    // Sizeable by default with all border icons; single, dialog, tool window
-    // and no border cannot be resized by the user. A framed window without a
-    // minimise button (a dialog or tool window, or a single or sizeable one
-    // without that icon) is a dialog to the window manager: transient for
-    // its owner's form (without an owner: for the main form, else for the
-    // window it comes up over), so that it stays above that window and is
-    // never minimised on its own.
+    // Sizeable by default with all border icons; the other styles cannot be
+    // resized by the user. A framed window without a minimise button is a
+    // dialog to the window manager: transient for its owner's form (else the
+    // main form, else the window it comes up over), so that it stays above
+    // that window and is never minimised on its own.
     BorderStyle GetBorderStyle() const { return m_borderStyle; }
     void SetBorderStyle(BorderStyle style);
     unsigned BorderIcons() const { return m_borderIcons; }
@@ -148,8 +146,7 @@ public:
     bool Visible() const override;
     void SetVisible(bool visible) override;
     // A form enabled again takes the keyboard when the window that had it
-    // went while this one was disabled (a dialog that disabled its owner,
-    // or a message box over it).
+    // went while this one was disabled (a dialog or message box over it).
     void SetEnabled(bool enabled) override;
     // Activates the form, with the focus at the control that had it.
     void SetFocus() override;
@@ -169,11 +166,9 @@ public:
     // Hides the form at once and frees it once control is back in the
     // message loop.
     void Release();
-    // A command of the window (a menu item, a pop-up menu item, a tool
-    // button, or a shortcut of one) is about to run: OnBeforeCommand runs
-    // first, so that whatever holds an edit open lets go and the command
-    // runs on what was typed. A command that this takes away or disables
-    // does not run.
+    // A command of the window (a menu item, pop-up menu item, tool button or
+    // shortcut) is about to run: OnBeforeCommand runs first, so that an open
+    // edit lets go. A command that this takes away or disables does not run.
     static void BeforeCommand(Form* window);
     // The modal form that runs, the newest of them whose result is not set
     // yet; null when none does.

@@ -274,12 +274,10 @@ Form* Form::HandKeyboardOn()
 void Form::TakeActivation()
 {
     m_window->activateWindow();
-    // A window manager may pass over the request while it settles the
-    // focus after the window that had it went: should no window on the
-    // screen be active a moment later, the window takes the window system's
-    // focus itself; not when another program's window has it (a change
-    // made with no input since bears the time of the user's last key, as
-    // this request does, so the server would not refuse this one).
+    // A window manager may pass over the request as it settles the focus:
+    // should no window be active a moment later, the window takes the focus
+    // itself; not from another program's window (a change made with no input
+    // since bears the time of the user's last key, as this request does).
     QTimer::singleShot(ActivationRetryMs, m_host, [this] {
         const QWidget* active = QApplication::activeWindow();
         if (active != nullptr && active->isVisible()) return;

@@ -301,28 +301,24 @@ namespace {
 constexpr int AwaitedWindowPatienceMs = 3000;
 constexpr int AwaitedWindowAsks = 2;
 
-// A command that runs, and the window it brought up for its keys (null
-// while it has brought up none, or that window has gone).
-struct RunningCommand {
-    QPointer<QWidget> window;
-    bool windowUp = false;
-};
-
 struct HeldKey {
     QPointer<QWindow> window; // where it arrived
     std::unique_ptr<QEvent> event;
+    bool reachedNothing = false; // typed at a window that took none (see g_busy)
 };
 
-class KeyHolder;
-KeyHolder* g_holder = nullptr;
-
 int g_commandsQueued = 0;
-std::vector<RunningCommand> g_running;
+// The commands that run, each with the window it brought up for its keys
+// (null while it has brought up none, or that window has gone).
+std::vector<QPointer<QWidget>> g_running;
+// Runs out when an awaited window has not become active for a while.
+QTimer* g_patience = nullptr;
 // The window the held keys wait for until it is active.
 QPointer<QWidget> g_awaited;
 // The window the held keys arrived at while it took none (the program was
-// busy): they wait for a window that comes up, and go when this one takes
-// keys again.
+// busy): they wait for a window that comes up. Should this one be done with
+// none over it, those typed at it go, and those behind a key that reached a
+// window (the box that a Return answered) go on.
 QPointer<QWidget> g_busy;
 int g_asked = 0;
 std::deque<HeldKey> g_held;
@@ -342,26 +338,36 @@ void SettleAwaited()
     if (!g_awaited.isNull() && (!g_awaited->isVisible() || HasTheKeys(g_awaited))) g_awaited = nullptr;
 }
 
-// Keys wait now: a command is on its way, or runs and has brought up no
-// window yet, or a window is still to become active.
-bool Waiting()
+// Keys wait for a window to come: a command is on its way, or runs and has
+// brought up no window yet, or a window is still to become active.
+bool WaitingForWindow()
 {
     SettleAwaited();
-    if (g_commandsQueued > 0 || (!g_running.empty() && !g_running.back().windowUp)) return true;
-    if (!g_busy.isNull() && g_busy->isVisible() && !g_busy->isEnabled()) {
-        const QWindow* focus = QGuiApplication::focusWindow();
-        if (focus == nullptr || focus == g_busy->windowHandle()) return true;
-    }
-    return !g_awaited.isNull();
+    return g_commandsQueued > 0 || (!g_running.empty() && g_running.back().isNull()) || !g_awaited.isNull();
 }
 
-// The program's window at which a key arrives takes no keys now: the key
-// waits for a window that comes up (the message box that ends a failed
-// command, say).
-bool HoldAsBusy(QObject* watched)
+// The busy window still takes no keys, and has the keyboard or nobody has
+// (nobody, for one without a control for keys).
+bool BusyWindowWaits()
+{
+    if (g_busy.isNull() || !g_busy->isVisible()) return false;
+    const QWindow* focus = QGuiApplication::focusWindow();
+    if (g_busy->isEnabled()) return focus == nullptr && ChooseFocusControl(g_busy) == nullptr;
+    return focus == nullptr || focus == g_busy->windowHandle();
+}
+
+bool Waiting() { return WaitingForWindow() || BusyWindowWaits(); }
+
+// The window at which a key arrives takes no keys now (the key waits for
+// the box that ends a failed command, say); a held key also waits at a
+// framed window without a control for keys while nobody has the keyboard.
+bool HoldAsBusy(QObject* watched, bool held = false)
 {
     QWidget* window = WidgetOfWindow(watched);
-    if (window == nullptr || !Keyboard::ReachNothingAt(window)) return false;
+    if (window == nullptr) return false;
+    const bool keyless = held && QGuiApplication::focusWindow() == nullptr && window->windowType() != Qt::Popup &&
+                         LiveFormOf(window) != nullptr && ChooseFocusControl(window) == nullptr;
+    if (!keyless && !Keyboard::ReachNothingAt(window)) return false;
     g_busy = window;
     return true;
 }
@@ -388,7 +394,7 @@ void DeliverHeldKeys()
         g_held.pop_front();
         QWindow* target = TargetOf(key);
         if (target == nullptr) continue;
-        if (HoldAsBusy(target)) {
+        if (HoldAsBusy(target, true)) {
             g_held.push_front(std::move(key));
             return;
         }
@@ -397,6 +403,7 @@ void DeliverHeldKeys()
         GuardHandler([&] { QCoreApplication::sendEvent(target, key.event.get()); });
         g_delivered = previous;
         --g_delivering;
+        for (HeldKey& behind : g_held) behind.reachedNothing = false;
     }
 }
 
@@ -411,28 +418,23 @@ class KeyHolder : public QObject {
 public:
     KeyHolder()
     {
-        g_holder = this;
+        g_patience = &m_patience;
         m_patience.setSingleShot(true);
         m_patience.setInterval(AwaitedWindowPatienceMs);
         connect(&m_patience, &QTimer::timeout, this, [this] { OutOfPatience(); });
     }
-    ~KeyHolder() override { g_holder = nullptr; }
-
-    void Await(QWidget* window)
-    {
-        g_busy = nullptr;
-        g_awaited = window;
-        g_asked = 0;
-        m_patience.start();
-    }
+    ~KeyHolder() override { g_patience = nullptr; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const QEvent::Type type = event->type();
         if (type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::InputMethod) {
-            if (!watched->isWindowType() || event == g_delivered || !Holding(watched)) return false;
-            g_held.push_back({static_cast<QWindow*>(watched), CopyOfKey(*event)});
+            if (!watched->isWindowType() || event == g_delivered) return false;
+            // (A key behind one meant for a window to come is meant for it too.)
+            const bool forWindowToCome = WaitingForWindow() || (!g_held.empty() && !g_held.back().reachedNothing);
+            if (!forWindowToCome && !Holding(watched)) return false;
+            g_held.push_back({static_cast<QWindow*>(watched), CopyOfKey(*event), !forWindowToCome});
             return true;
         }
         if (type == QEvent::ShortcutOverride) {
@@ -445,15 +447,14 @@ protected:
         if (type == QEvent::Hide) {
             // The window a running command brought up has gone: the keys
             // behind wait for the command's next window, or its end.
-            for (RunningCommand& command : g_running)
-                if (command.window == watched) command.windowUp = false;
+            for (QPointer<QWidget>& window : g_running)
+                if (window == watched) window = nullptr;
             if (watched == g_awaited && ChooseFocusControl(g_awaited) == nullptr) g_held.clear();
         }
         if ((type == QEvent::Hide || type == QEvent::EnabledChange) && watched == g_busy && !Waiting()) {
-            // The busy window is done with no window over it: the keys typed
-            // at it reached nothing.
             g_busy = nullptr;
-            g_held.clear();
+            std::erase_if(g_held, [](const HeldKey& key) { return key.reachedNothing; });
+            DeliverHeldKeysLater();
         }
         if (type == QEvent::WindowActivate || type == QEvent::FocusIn || type == QEvent::Hide || type == QEvent::Show)
             DeliverHeldKeysLater();
@@ -485,11 +486,16 @@ void WatchHeldKeys() { InstallWatcherOnce<KeyHolder>(); }
 
 void WindowComesUp(QWidget* window, ComingUp kind)
 {
-    const bool forCommand = !g_running.empty() && !g_running.back().windowUp;
-    if (forCommand) g_running.back() = {window, true};
+    const bool forCommand = !g_running.empty() && g_running.back().isNull();
+    if (forCommand) g_running.back() = window;
     // A pop-up has the keys as it shows.
-    if (kind == ComingUp::Popup || g_holder == nullptr) return;
-    if (forCommand || kind == ComingUp::Dialog || g_delivering > 0 || !g_held.empty()) g_holder->Await(window);
+    if (kind == ComingUp::Popup || g_patience == nullptr) return;
+    if (forCommand || kind == ComingUp::Dialog || g_delivering > 0 || !g_held.empty()) {
+        g_busy = nullptr;
+        g_awaited = window;
+        g_asked = 0;
+        g_patience->start();
+    }
 }
 
 void RunCommandLater(std::function<void()> command)

@@ -55,10 +55,9 @@ public:
     // beneath was disabled): the next form enabled takes it.
     static bool LeftOver() { return s_leftOver; }
     static void SetLeftOver(bool leftOver) { s_leftOver = leftOver; }
-    // The program has the activation: the window system's keyboard focus is
-    // in a window of the program, or (while it is with nobody, or where the
-    // window system cannot be asked) one of the program's windows is active
-    // or about to be, at the program's request.
+    // The window system's keyboard focus is in a window of the program, or
+    // (while it is with nobody, or cannot be asked) one of the program's
+    // windows is active or about to be, at the program's request.
     static bool ProgramActive();
     // The program may activate a window of its own accord: while it has the
     // activation, or as it starts (no framed form on the screen yet).
@@ -150,5 +149,7 @@ struct AtScopeEnd {
     Step step;
     ~AtScopeEnd() { step(); }
 };
+template <typename Step>
+AtScopeEnd(Step) -> AtScopeEnd<Step>;
 
 } // namespace plat

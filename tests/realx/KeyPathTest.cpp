@@ -738,8 +738,8 @@ TEST_F(RealXLoops, KeysTypedBehindACommandKeyReachWhatItBringsUp)
         {"a message box", XStrokes().Key('F', ssAlt).Text("e\rq"), "ok", "q"},
         {"the print dialog", XStrokes().Key('P', ssCtrl).Text("\r"), "print", ""},
         {"a dialog of the program's", XStrokes().Key('F', ssAlt).Text("t12\r3"), "port 12", "3"},
-        {"a message box over a window that takes no keys", XStrokes().Key('F', ssAlt).Text("d\r"), "read failed", ""},
-        {"a message box over a disabled window", XStrokes().Key('F', ssAlt).Text("i\r"), "read failed", ""},
+        {"a message box over a window that takes no keys", XStrokes().Key('F', ssAlt).Text("d\rxy"), "read failed", "xy"},
+        {"a message box over a disabled window", XStrokes().Key('F', ssAlt).Text("i\rxy"), "read failed", "xy"},
     };
     constexpr Pace AtFortyMs{"typist at 40 ms a key", true, 40};
     for (const auto& c : cases) {
