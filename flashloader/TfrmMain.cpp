@@ -67,6 +67,7 @@ void TfrmMain::BuildControls()
     };
     btnOK = makeButton("btnOK", "OK", 20);
     btnCancel = makeButton("btnCancel", "Cancel", 165);
+    btnCancel->SetCancel(true); // Esc stops a pass (enabled only during one)
     btnExit = makeButton("btnExit", "Exit", 310);
     btnExit->SetAnchors(plat::akTop | plat::akRight);
     btnOK->OnClick = [this] { btnOKClick(); };
@@ -201,6 +202,9 @@ void TfrmMain::btnOKClick()
     btnCancel->SetEnabled(true);
     btnCancel->SetFocus();
     btnOK->SetEnabled(false);
+    // While the pass connects, the keys typed (Esc aside, which stops it)
+    // are for the Password dialog, should the radio ask for one.
+    SetKeysWaitForNextWindow(true);
     m_passRunning = true;
     ++m_runCount;
     memoMain->Clear();
@@ -263,11 +267,15 @@ void TfrmMain::OnIdQueryDone(dst_CDrv_Result& result)
     }
     if (m_comPort->IsBusy()) return;
     ResetProgress();
-    if (result.Code == kResultTimeout) {
+    const bool protectedRadio = result.Code != kResultTimeout && RadioProtected();
+    if (!protectedRadio) {
+        SetKeysWaitForNextWindow(false);
         StartBootEntry();
-    } else if (RadioProtected()) {
+    } else {
         Log("[Password Protected]");
-        if (PasswordForm().ShowModal() == plat::mrOk) {
+        const int answer = PasswordForm().ShowModal();
+        SetKeysWaitForNextWindow(false);
+        if (answer == plat::mrOk) {
             Log("[Password Entered]");
             m_comPort->StartPassword([this](dst_CDrv_Result& r) { OnPasswordDone(r); });
             m_passwordSent = true;
@@ -276,8 +284,6 @@ void TfrmMain::OnIdQueryDone(dst_CDrv_Result& result)
             m_passwordSent = false;
             StartBootEntry();
         }
-    } else {
-        StartBootEntry();
     }
     if (m_passwordEntered && !m_passwordSent) m_passwordEntered = false;
 }
@@ -341,6 +347,7 @@ void TfrmMain::ShowRunError(int code)
     case kResultCancelled: text = "Cancelled by user"; break;
     default: break;
     }
+    SetKeysWaitForNextWindow(false);
     Log("** Error **");
     Log(text);
     if (box) plat::MessageBox(text, kPortCaption, plat::MB_OK | plat::MB_ICONERROR, this);
@@ -349,6 +356,7 @@ void TfrmMain::ShowRunError(int code)
 
 void TfrmMain::EndRun()
 {
+    SetKeysWaitForNextWindow(false);
     btnOK->SetEnabled(true);
     btnOK->SetFocus();
     btnCancel->SetEnabled(false);

@@ -435,7 +435,7 @@ void Form::SetVisible(bool visible)
         TakeKeyboard();
         BringToFront(m_window);
     }
-    if (activate || IsPopup()) WindowComesUp(m_window, IsPopup() ? ComingUp::Popup : ComingUp::Form);
+    WindowComesUp(m_window, IsPopup() ? ComingUp::Popup : ComingUp::Form);
     if (OnShow) OnShow();
     // A pop-up is active as it shows: it has the keyboard.
     if (*alive && IsPopup() && m_window->isVisible()) ReportActivation();

@@ -192,6 +192,11 @@ public:
     // See BeforeCommand.
     std::function<void()> OnBeforeCommand;
 
+    // While set, the form takes no keys but Esc (it waits on a device): the
+    // keys typed at it wait for the next window the program shows and reach
+    // it once it is active; cleared with none shown, they are dropped.
+    void SetKeysWaitForNextWindow(bool wait);
+
     // For the window layer: routes the keys of a widget on this form.
     void WatchKeys(QWidget* widget);
 
@@ -204,6 +209,7 @@ private:
     friend class DialogWatcher;
     friend class PopupWatcher;
     friend Form* FormBeneath(const QWidget* window, bool usableOnly);
+    friend QWidget* ChooseFocusControl(QWidget* window);
 
     // ---- the window and its geometry (Form.cpp) ----
     void ApplyWindowFlags();
@@ -316,6 +322,7 @@ private:
     bool m_keyPreview = false;
     KeyStrokes m_strokes;
     bool m_releasing = false;
+    bool m_keysWait = false; // see SetKeysWaitForNextWindow
     bool m_destroying = false; // dismantled, or being destroyed
     bool m_awaitingActivation = false; // the keyboard is this form's, the activation not yet
     bool m_activationReported = false; // OnActivate ran, and no OnDeactivate since

@@ -78,7 +78,19 @@ bool Keyboard::MayActivate()
 bool Keyboard::ReachNothingAt(const QWidget* window)
 {
     const Form* form = LiveFormOf(window);
-    return form != nullptr && !form->IsPopup() && !window->isEnabled() && form->Keeper() == nullptr;
+    return form != nullptr && !form->IsPopup() && (!window->isEnabled() || form->m_keysWait) && form->Keeper() == nullptr;
+}
+
+bool Keyboard::UsableAt(const QWidget* window)
+{
+    const Form* form = window != nullptr && window->isWindow() ? LiveFormOf(window) : nullptr;
+    return form != nullptr && !form->IsPopup() && form->Usable();
+}
+
+bool Keyboard::KeysWaitAt(const QWidget* window)
+{
+    const Form* form = LiveFormOf(window);
+    return form != nullptr && form->m_keysWait;
 }
 
 void Keyboard::NoteHidden(const Form* form) { s_shown.erase(std::remove(s_shown.begin(), s_shown.end(), form), s_shown.end()); }
@@ -157,6 +169,8 @@ QWidget* Form::KeyboardElsewhere() const
 
 QWidget* ChooseFocusControl(QWidget* window)
 {
+    // A form takes back the control it kept while disabled or hidden.
+    if (Form* form = LiveFormOf(window)) form->RestoreFocusControl();
     if (QWidget* focus = window->focusWidget()) return focus;
     // A window that has not been active yet may not have chosen its focus
     // control: it takes the one its activation would.

@@ -6,6 +6,7 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/QtAccess.h"
 #include "platform/ui/StdControls.h"
+#include "platform/ui/TestHooks.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -270,12 +271,7 @@ bool Form::DispatchKey(Control* target, const QKeyEvent& event, bool repeat)
     return false;
 }
 
-// ---- keys meant for a window still to come (WindowComesUp) ----
-//
-// A key waits from the moment a command is given until the window the
-// command opens is active (or the command ends with no window). Keys that
-// arrive meanwhile wait behind it, a command key too (no shortcut of the
-// window the toolkit takes for active), so that all arrive in order typed.
+// ---- keys meant for a window still to come (HeldKeys) ----
 
 std::unique_ptr<QEvent> CopyOfKey(const QEvent& event)
 {
@@ -295,221 +291,313 @@ std::unique_ptr<QEvent> CopyOfKey(const QEvent& event)
 
 namespace {
 
-// How long the held keys wait for a window that has come up to become
-// active before it is asked once more, and then before they go to where the
-// keyboard is: a window manager that never activates it strands no keys.
+// How long the held keys wait for a window that came up to become active
+// before it is asked once more, and then before they are handed to it as it
+// is: a window manager that never activates it strands no keys.
 constexpr int AwaitedWindowPatienceMs = 3000;
 constexpr int AwaitedWindowAsks = 2;
-
-struct HeldKey {
-    QPointer<QWindow> window; // where it arrived
-    std::unique_ptr<QEvent> event;
-    bool reachedNothing = false; // typed at a window that took none (see g_busy)
-};
-
-int g_commandsQueued = 0;
-// The commands that run, each with the window it brought up for its keys
-// (null while it has brought up none, or that window has gone).
-std::vector<QPointer<QWidget>> g_running;
-// Runs out when an awaited window has not become active for a while.
-QTimer* g_patience = nullptr;
-// The window the held keys wait for until it is active.
-QPointer<QWidget> g_awaited;
-// The window the held keys arrived at while it took none (the program was
-// busy): they wait for a window that comes up. Should this one be done with
-// none over it, those typed at it go, and those behind a key that reached a
-// window (the box that a Return answered) go on.
-QPointer<QWidget> g_busy;
-int g_asked = 0;
-std::deque<HeldKey> g_held;
-// The held key being handed to its window now, and how many are.
-const QEvent* g_delivered = nullptr;
-int g_delivering = 0;
-bool g_deliveryPosted = false;
 
 // A window that is active and has a control to take the keys.
 bool HasTheKeys(QWidget* window) { return QApplication::activeWindow() == window && ChooseFocusControl(window) != nullptr; }
 
-// The awaited window is done with once active with a control for the keys,
-// or gone. One that takes no keys (a progress window) keeps them for what
-// comes up over it (and they go with it should nothing come).
-void SettleAwaited()
+bool IsEscape(const QEvent& event)
 {
-    if (!g_awaited.isNull() && (!g_awaited->isVisible() || HasTheKeys(g_awaited))) g_awaited = nullptr;
+    return event.type() != QEvent::InputMethod && static_cast<const QKeyEvent&>(event).key() == Qt::Key_Escape;
 }
 
-// Keys wait for a window to come: a command is on its way, or runs and has
-// brought up no window yet, or a window is still to become active.
-bool WaitingForWindow()
-{
-    SettleAwaited();
-    return g_commandsQueued > 0 || (!g_running.empty() && g_running.back().isNull()) || !g_awaited.isNull();
-}
-
-// The busy window still takes no keys, and has the keyboard or nobody has
-// (nobody, for one without a control for keys).
-bool BusyWindowWaits()
-{
-    if (g_busy.isNull() || !g_busy->isVisible()) return false;
-    const QWindow* focus = QGuiApplication::focusWindow();
-    if (g_busy->isEnabled()) return focus == nullptr && ChooseFocusControl(g_busy) == nullptr;
-    return focus == nullptr || focus == g_busy->windowHandle();
-}
-
-bool Waiting() { return WaitingForWindow() || BusyWindowWaits(); }
-
-// The window at which a key arrives takes no keys now (the key waits for
-// the box that ends a failed command, say); a held key also waits at a
-// framed window without a control for keys while nobody has the keyboard.
-bool HoldAsBusy(QObject* watched, bool held = false)
-{
-    QWidget* window = WidgetOfWindow(watched);
-    if (window == nullptr) return false;
-    const bool keyless = held && QGuiApplication::focusWindow() == nullptr && window->windowType() != Qt::Popup &&
-                         LiveFormOf(window) != nullptr && ChooseFocusControl(window) == nullptr;
-    if (!keyless && !Keyboard::ReachNothingAt(window)) return false;
-    g_busy = window;
-    return true;
-}
-
-bool Holding(QObject* watched) { return !g_held.empty() || Waiting() || HoldAsBusy(watched); }
-
-// The window a held key goes to: the one that has the keyboard, else the
-// one it arrived at, else the one of the form the keyboard belongs to.
-QWindow* TargetOf(const HeldKey& key)
-{
-    if (QWindow* focus = QGuiApplication::focusWindow()) return focus;
-    if (!key.window.isNull() && key.window->isVisible()) return key.window;
-    Form* owner = Keyboard::Owner();
-    return owner != nullptr ? owner->Widget()->windowHandle() : nullptr;
-}
-
-// Hands the held keys on, the oldest first, for as long as nothing is
-// waited for (a key may bring up a window or give a command).
-void DeliverHeldKeys()
-{
-    g_deliveryPosted = false;
-    while (!g_held.empty() && !Waiting()) {
-        HeldKey key = std::move(g_held.front());
-        g_held.pop_front();
-        QWindow* target = TargetOf(key);
-        if (target == nullptr) continue;
-        if (HoldAsBusy(target, true)) {
-            g_held.push_front(std::move(key));
-            return;
-        }
-        ++g_delivering;
-        const QEvent* previous = std::exchange(g_delivered, key.event.get());
-        GuardHandler([&] { QCoreApplication::sendEvent(target, key.event.get()); });
-        g_delivered = previous;
-        --g_delivering;
-        for (HeldKey& behind : g_held) behind.reachedNothing = false;
-    }
-}
-
-void DeliverHeldKeysLater()
-{
-    if (g_deliveryPosted || g_held.empty()) return;
-    g_deliveryPosted = true;
-    QMetaObject::invokeMethod(qApp, [] { DeliverHeldKeys(); }, Qt::QueuedConnection);
-}
-
-class KeyHolder : public QObject {
+// The keys typed ahead of the window they are meant for wait here, in the
+// order typed. What they wait for (KeysWait, TestHooks.h):
+//
+//   Free           nothing: a key goes where it is typed.
+//   ForCommand     a command is on its way, or runs with no window of its
+//                  own on the screen: for what it brings up, or its end.
+//   ForWindow      a window that came up for them (the command's, a toolkit
+//                  dialog, one shown while keys wait): until it is active
+//                  with a control for keys, whoever activates it.
+//   ForNextWindow  typed at a window that takes none now (disabled while
+//                  the program is busy, without a control for keys, or a
+//                  form whose keys wait): for the next window to come up.
+//
+//   from           event                                    to          the keys held
+//   Free           a key reaches a window that takes none   ForNextWindow  wait, that one too
+//   any            a command is given                       ForCommand  wait
+//   ForCommand     it ends, and no other command waits      Free        go where the keyboard is
+//   any            a window comes up for the keys           ForWindow   wait for it; a question (a box
+//                                                                       with more than one button)
+//                                                                       drops them: typed before it
+//                                                                       was on the screen
+//   ForWindow      it is active with a control for keys;    Free        reach it, in order
+//                  or it was asked twice in vain while the
+//                  program has the keyboard
+//   ForWindow      it goes                                  ForCommand  dropped
+//                                                           or Free
+//   Free           the running command's window goes        ForCommand  those left wait for it
+//   ForNextWindow  that window takes keys again, or goes,   Free        those typed at it dropped,
+//                  with none come up                                    those behind a key that
+//                                                                       reached a window go on
+class HeldKeys : public QObject {
 public:
-    KeyHolder()
+    HeldKeys() : m_window(nullptr)
     {
-        g_patience = &m_patience;
+        s_the = this;
         m_patience.setSingleShot(true);
         m_patience.setInterval(AwaitedWindowPatienceMs);
         connect(&m_patience, &QTimer::timeout, this, [this] { OutOfPatience(); });
     }
-    ~KeyHolder() override { g_patience = nullptr; }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
+    ~HeldKeys() override { s_the = nullptr; }
+    static HeldKeys* The()
     {
-        const QEvent::Type type = event->type();
-        if (type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::InputMethod) {
-            if (!watched->isWindowType() || event == g_delivered) return false;
-            // (A key behind one meant for a window to come is meant for it too.)
-            const bool forWindowToCome = WaitingForWindow() || (!g_held.empty() && !g_held.back().reachedNothing);
-            if (!forWindowToCome && !Holding(watched)) return false;
-            g_held.push_back({static_cast<QWindow*>(watched), CopyOfKey(*event), !forWindowToCome});
-            return true;
-        }
-        if (type == QEvent::ShortcutOverride) {
-            // Asked by the toolkit before it takes the key as a shortcut: a
-            // key that is to wait is no shortcut now.
-            if (!watched->isWindowType() || !event->spontaneous() || !Holding(watched)) return false;
-            event->accept();
-            return true;
-        }
-        if (type == QEvent::Hide) {
-            // The window a running command brought up has gone: the keys
-            // behind wait for the command's next window, or its end.
-            for (QPointer<QWidget>& window : g_running)
-                if (window == watched) window = nullptr;
-            if (watched == g_awaited && ChooseFocusControl(g_awaited) == nullptr) g_held.clear();
-        }
-        if ((type == QEvent::Hide || type == QEvent::EnabledChange) && watched == g_busy && !Waiting()) {
-            g_busy = nullptr;
-            std::erase_if(g_held, [](const HeldKey& key) { return key.reachedNothing; });
-            DeliverHeldKeysLater();
-        }
-        if (type == QEvent::WindowActivate || type == QEvent::FocusIn || type == QEvent::Hide || type == QEvent::Show)
-            DeliverHeldKeysLater();
-        return false;
+        WatchHeldKeys();
+        return s_the;
+    }
+    KeysWait State() const { return m_state; }
+
+    void CommandGiven()
+    {
+        ++m_queued;
+        Enter(KeysWait::ForCommand);
+    }
+    void CommandRuns()
+    {
+        --m_queued;
+        m_commands.emplace_back();
+    }
+    void CommandEnds()
+    {
+        m_commands.pop_back();
+        if (m_state == KeysWait::ForCommand && !CommandWaits()) Enter(KeysWait::Free);
+    }
+    void WindowComesUp(QWidget* window, ComingUp kind)
+    {
+        const bool forCommand = !m_commands.empty() && m_commands.back().isNull();
+        if (forCommand) m_commands.back() = window;
+        if (kind == ComingUp::Popup) return;
+        if (!forCommand && kind == ComingUp::Form && m_delivering == 0 && m_held.empty()) return;
+        if (kind == ComingUp::Question) m_held.clear();
+        m_asked = 0;
+        m_patience.start();
+        Enter(KeysWait::ForWindow, window);
+    }
+    // The busy window takes keys again, or goes, with nothing come up over
+    // it: the keys typed at it reached nothing, and go with it.
+    void BusyWindowTakesKeys(QWidget* window)
+    {
+        if (m_state != KeysWait::ForNextWindow || window != m_window || BusyWindowWaits()) return;
+        std::erase_if(m_held, [](const Held& key) { return key.typedAtBusy; });
+        Enter(KeysWait::Free);
     }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    struct Held {
+        QPointer<QWindow> window; // where it arrived
+        std::unique_ptr<QEvent> event;
+        bool typedAtBusy = false; // at a window that took none, with nothing held before it
+    };
+
+    void Enter(KeysWait state, QWidget* window = nullptr)
+    {
+        m_state = state;
+        m_window = window;
+        if (state != KeysWait::ForWindow) m_patience.stop();
+        if (state == KeysWait::Free) DeliverLater();
+    }
+    bool CommandWaits() const { return m_queued > 0 || (!m_commands.empty() && m_commands.back().isNull()); }
+    // The busy window still takes no keys (its form's keys wait, or it has
+    // the keyboard or nobody has; nobody, for one enabled without a control
+    // for keys).
+    bool BusyWindowWaits() const
+    {
+        if (m_window.isNull() || !m_window->isVisible()) return false;
+        if (Keyboard::KeysWaitAt(m_window)) return true;
+        const QWindow* focus = QGuiApplication::focusWindow();
+        if (m_window->isEnabled()) return focus == nullptr && ChooseFocusControl(m_window) == nullptr;
+        return focus == nullptr || focus == m_window->windowHandle();
+    }
+    // The state ends that has come to its end by now: the awaited window
+    // active, the busy window done with.
+    void Settle()
+    {
+        if (m_state == KeysWait::ForWindow && HasTheKeys(m_window)) {
+            m_handedTo = m_window;
+            Enter(KeysWait::Free);
+        }
+        if (m_state == KeysWait::ForNextWindow && !BusyWindowWaits()) Enter(KeysWait::Free);
+    }
+    // The window at which a key arrives takes none now: it has the key wait
+    // for the next window. A held key also waits at a framed window without
+    // a control for keys while nobody has the keyboard; Esc reaches a form
+    // whose keys wait.
+    bool TakesNoKeys(QObject* at, const QEvent& key, bool held)
+    {
+        QWidget* window = WidgetOfWindow(at);
+        if (window == nullptr || (IsEscape(key) && Keyboard::KeysWaitAt(window))) return false;
+        const bool keyless = held && QGuiApplication::focusWindow() == nullptr && window->windowType() != Qt::Popup &&
+                             LiveFormOf(window) != nullptr && ChooseFocusControl(window) == nullptr;
+        if (!keyless && !Keyboard::ReachNothingAt(window)) return false;
+        Enter(KeysWait::ForNextWindow, window);
+        return true;
+    }
+    // Where a held key goes: the window the keys were handed to while it
+    // stays, else the one with the keyboard, else the one it arrived at,
+    // else the one of the form the keyboard belongs to.
+    QObject* TargetOf(const Held& key) const
+    {
+        if (!m_handedTo.isNull() && m_handedTo->isVisible()) return m_handedTo->windowHandle();
+        if (QWindow* focus = QGuiApplication::focusWindow()) return focus;
+        if (!key.window.isNull() && key.window->isVisible()) return key.window;
+        Form* owner = Keyboard::Owner();
+        return owner != nullptr ? owner->Widget()->windowHandle() : nullptr;
+    }
+    // Hands the held keys on, the oldest first, for as long as nothing is
+    // waited for (a key may bring up a window or give a command).
+    void Deliver()
+    {
+        m_deliveryPosted = false;
+        Settle();
+        while (!m_held.empty() && m_state == KeysWait::Free) {
+            Held key = std::move(m_held.front());
+            m_held.pop_front();
+            QObject* target = TargetOf(key);
+            if (target == nullptr) continue;
+            if (TakesNoKeys(target, *key.event, true)) {
+                m_held.push_front(std::move(key));
+                return;
+            }
+            ++m_delivering;
+            const QEvent* previous = std::exchange(m_delivered, key.event.get());
+            GuardHandler([&] { QCoreApplication::sendEvent(target, key.event.get()); });
+            m_delivered = previous;
+            --m_delivering;
+            for (Held& behind : m_held) behind.typedAtBusy = false;
+        }
+        if (m_held.empty()) m_handedTo = nullptr;
+    }
+    void DeliverLater()
+    {
+        if (m_deliveryPosted || m_held.empty()) return;
+        m_deliveryPosted = true;
+        QMetaObject::invokeMethod(this, [this] { Deliver(); }, Qt::QueuedConnection);
+    }
     void OutOfPatience()
     {
-        SettleAwaited();
+        Settle();
         // An active window that takes no keys has them wait for as long as
-        // it stays.
-        if (g_awaited.isNull() || QApplication::activeWindow() == g_awaited) return;
-        if (++g_asked < AwaitedWindowAsks && !Keyboard::UserElsewhere()) {
-            BringToFront(g_awaited);
+        // it stays; one the user has yet to come back to, until the user does.
+        if (m_state != KeysWait::ForWindow || QApplication::activeWindow() == m_window || Keyboard::UserElsewhere())
+            return;
+        if (++m_asked < AwaitedWindowAsks) {
+            BringToFront(m_window);
             m_patience.start();
             return;
         }
-        g_awaited = nullptr;
-        DeliverHeldKeysLater();
+        m_handedTo = m_window;
+        Enter(KeysWait::Free);
     }
 
+    static HeldKeys* s_the;
+    KeysWait m_state = KeysWait::Free;
+    // The awaited window (ForWindow), or the busy one (ForNextWindow).
+    QPointer<QWidget> m_window;
+    // The window the keys were handed to once it had them (or the wait for
+    // it ran out): they reach it for as long as it stays.
+    QPointer<QWidget> m_handedTo;
+    std::deque<Held> m_held;
+    // The commands on their way, and those that run, each with the window it
+    // brought up (null while it has none on the screen).
+    int m_queued = 0;
+    std::vector<QPointer<QWidget>> m_commands;
     QTimer m_patience;
+    int m_asked = 0;
+    // The held key being handed to its window now, and how many are.
+    const QEvent* m_delivered = nullptr;
+    int m_delivering = 0;
+    bool m_deliveryPosted = false;
 };
+
+HeldKeys* HeldKeys::s_the = nullptr;
+
+bool HeldKeys::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::InputMethod) {
+        if (!watched->isWindowType() || event == m_delivered) return false;
+        Settle();
+        // (A key behind one meant for a window to come is meant for it too.)
+        const bool forWindowToCome = m_state == KeysWait::ForCommand || m_state == KeysWait::ForWindow ||
+                                     (!m_held.empty() && !m_held.back().typedAtBusy);
+        const bool escapes = IsEscape(*event) && Keyboard::KeysWaitAt(WidgetOfWindow(watched));
+        if (escapes || (!forWindowToCome && m_held.empty() && m_state == KeysWait::Free &&
+                        !TakesNoKeys(watched, *event, false)))
+            return false;
+        m_held.push_back({static_cast<QWindow*>(watched), CopyOfKey(*event), !forWindowToCome});
+        return true;
+    }
+    if (type == QEvent::ShortcutOverride) {
+        // Asked by the toolkit before it takes the key as a shortcut: a key
+        // that is to wait is no shortcut now.
+        if (!watched->isWindowType() || !event->spontaneous()) return false;
+        Settle();
+        if (m_state == KeysWait::Free && m_held.empty() && !TakesNoKeys(watched, *event, false)) return false;
+        event->accept();
+        return true;
+    }
+    if (type == QEvent::Hide) {
+        bool commandWindow = false;
+        for (QPointer<QWidget>& window : m_commands)
+            if (window == watched) {
+                window = nullptr;
+                commandWindow = true;
+            }
+        if (m_state == KeysWait::ForWindow && watched == m_window) {
+            // The keys were for it alone.
+            m_held.clear();
+            Enter(CommandWaits() ? KeysWait::ForCommand : KeysWait::Free);
+        } else if (m_state == KeysWait::Free && commandWindow && CommandWaits()) {
+            Enter(KeysWait::ForCommand);
+        }
+    }
+    if (type == QEvent::Hide || type == QEvent::EnabledChange) BusyWindowTakesKeys(qobject_cast<QWidget*>(watched));
+    if (type == QEvent::WindowActivate && m_state == KeysWait::ForWindow && watched != m_window &&
+        Keyboard::UsableAt(qobject_cast<QWidget*>(watched))) {
+        // The user chose another window of the program: it takes the keys
+        // from now on, and those held reach the awaited window (should it
+        // take keys) as they would have.
+        if (ChooseFocusControl(m_window) != nullptr) m_handedTo = m_window;
+        else m_held.clear();
+        Enter(KeysWait::Free);
+    }
+    if (type == QEvent::WindowActivate || type == QEvent::FocusIn || type == QEvent::Hide || type == QEvent::Show) {
+        Settle();
+        DeliverLater();
+    }
+    return false;
+}
 
 } // namespace
 
-void WatchHeldKeys() { InstallWatcherOnce<KeyHolder>(); }
+void WatchHeldKeys() { InstallWatcherOnce<HeldKeys>(); }
 
-void WindowComesUp(QWidget* window, ComingUp kind)
+void WindowComesUp(QWidget* window, ComingUp kind) { HeldKeys::The()->WindowComesUp(window, kind); }
+
+void Form::SetKeysWaitForNextWindow(bool wait)
 {
-    const bool forCommand = !g_running.empty() && g_running.back().isNull();
-    if (forCommand) g_running.back() = window;
-    // A pop-up has the keys as it shows.
-    if (kind == ComingUp::Popup || g_patience == nullptr) return;
-    if (forCommand || kind == ComingUp::Dialog || g_delivering > 0 || !g_held.empty()) {
-        g_busy = nullptr;
-        g_awaited = window;
-        g_asked = 0;
-        g_patience->start();
-    }
+    m_keysWait = wait;
+    if (!wait) HeldKeys::The()->BusyWindowTakesKeys(m_window);
 }
+
+KeysWait HeldKeysState() { return HeldKeys::The()->State(); }
 
 void RunCommandLater(std::function<void()> command)
 {
-    ++g_commandsQueued;
+    HeldKeys::The()->CommandGiven();
     QMetaObject::invokeMethod(
         qApp,
         [command = std::move(command)] {
-            --g_commandsQueued;
-            g_running.emplace_back();
-            AtScopeEnd ended{[] {
-                g_running.pop_back();
-                DeliverHeldKeysLater();
-            }};
+            HeldKeys::The()->CommandRuns();
+            AtScopeEnd ended{[] { HeldKeys::The()->CommandEnds(); }};
             GuardHandler(command);
         },
         Qt::QueuedConnection);

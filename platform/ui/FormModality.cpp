@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QEventLoop>
+#include <QMessageBox>
 #include <QPointer>
 
 #include <algorithm>
@@ -121,7 +122,8 @@ int RunDialog(QDialog& dialog)
     const bool activate = Keyboard::MayActivate();
     ActivateWhenShown(&dialog, activate);
     dialog.show();
-    if (activate && dialog.isVisible()) WindowComesUp(&dialog, ComingUp::Dialog);
+    const auto* box = qobject_cast<QMessageBox*>(&dialog);
+    if (dialog.isVisible()) WindowComesUp(&dialog, box != nullptr && box->buttons().size() > 1 ? ComingUp::Question : ComingUp::Dialog);
     if (dialog.isVisible() && !QuitRequested()) loop.exec(QEventLoop::DialogExec);
     if (dialog.isVisible()) dialog.hide();
     return dialog.result();

@@ -68,6 +68,10 @@ public:
     // Keys typed at the window reach nothing: its form is disabled, and no
     // window of the program keeps it (the program is busy).
     static bool ReachNothingAt(const QWidget* window);
+    // The window is a framed form's that can take the keyboard (Usable).
+    static bool UsableAt(const QWidget* window);
+    // The window's form has its keys wait for the next window (Form.h).
+    static bool KeysWaitAt(const QWidget* window);
     // The forms on the screen, the newest shown last.
     static const std::vector<Form*>& Shown() { return s_shown; }
     static void NoteShown(Form* form);
@@ -105,8 +109,9 @@ void WatchHeldKeys();
 // The program shows a window that is to have the keyboard. The keys typed
 // behind the command (or held key) that brings it up, and those that arrive
 // as a toolkit dialog comes up, wait until it is active, and then reach it
-// in the order typed. A pop-up has the keys at once.
-enum class ComingUp { Popup, Form, Dialog };
+// in the order typed; those typed before a question came up never reach it.
+// A pop-up has the keys at once.
+enum class ComingUp { Popup, Form, Dialog, Question };
 void WindowComesUp(QWidget* window, ComingUp kind);
 
 // The pop-up the toolkit routes keys and mouse to gives up the window

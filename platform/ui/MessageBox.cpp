@@ -16,7 +16,10 @@
 #include <QMessageBox>
 #include <QSpacerItem>
 
+#include <cstdint>
 #include <cstdio>
+#include <memory>
+#include <optional>
 
 namespace plat {
 
@@ -41,12 +44,14 @@ void FitCaption(QMessageBox& box)
 
 // Lets a message box take only the key strokes that begin on it: a key that
 // went down on the window the box came up over (and closed a dialog there,
-// say) and is still held must not answer the box. The letter of a button
-// (Y for Yes) answers the box at once, so that the keys typed behind it
-// reach the window beneath.
+// say) and is still held must not answer the box. A question (a box with
+// more than one button) takes only the keys pressed once it was on the
+// screen: no key typed ahead of it discards, replaces or stops anything. The
+// letter of a button (Y for Yes) answers the box at once, so that the keys
+// typed behind it reach the window beneath.
 class BoxKeys : public QObject {
 public:
-    explicit BoxKeys(QMessageBox& box) : m_box(box)
+    explicit BoxKeys(QMessageBox& box, bool question) : m_box(box), m_question(question)
     {
         box.installEventFilter(this);
         for (QWidget* child : box.findChildren<QWidget*>()) child->installEventFilter(this);
@@ -55,12 +60,17 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (event->type() == QEvent::Show && watched == &m_box && m_question)
+            m_marked = MarkServerTime(&m_box, [shownAt = m_shownAt](std::uint32_t time) { *shownAt = time; });
         if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
         // A key travels from the focus on to its parents: it counts once.
         QWidget* focus = m_box.focusWidget();
         if (watched != (focus != nullptr ? static_cast<QObject*>(focus) : &m_box)) return false;
         const auto& key = *static_cast<QKeyEvent*>(event);
-        if (!m_strokes.Owns(key)) return true;
+        // (Keys stamped no later than the mark of the box's showing.)
+        const bool typedBefore = m_marked && (!m_shownAt->has_value() ||
+                                              static_cast<std::int32_t>(static_cast<std::uint32_t>(key.timestamp()) - **m_shownAt) <= 0);
+        if (!m_strokes.Owns(key) || typedBefore) return true;
         if (event->type() != QEvent::KeyPress || (key.modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier)) != 0)
             return false;
         for (QAbstractButton* button : m_box.buttons()) {
@@ -75,6 +85,9 @@ protected:
 
 private:
     QMessageBox& m_box;
+    const bool m_question;
+    bool m_marked = false;
+    std::shared_ptr<std::optional<std::uint32_t>> m_shownAt = std::make_shared<std::optional<std::uint32_t>>();
     KeyStrokes m_strokes;
 };
 
@@ -151,7 +164,7 @@ int MessageBox(const std::string& text, const std::string& caption, unsigned fla
     SetWindowFunctions(&box, {.close = true});
     KeepFromMinimising(&box);
     FitCaption(box);
-    BoxKeys keys(box);
+    BoxKeys keys(box, buttons != MB_OK);
     ShownBox shown(box, text);
     RunDialog(box);
     switch (box.standardButton(box.clickedButton())) {

@@ -167,4 +167,10 @@ private:
     Rect m_margins;
 };
 
+// What the keys typed ahead of the window they are meant for wait for now
+// (the window layer holds them): nothing, a command's window or its end, a
+// window that came up for them, or the next window to come up.
+enum class KeysWait { Free, ForCommand, ForWindow, ForNextWindow };
+KeysWait HeldKeysState();
+
 } // namespace plat

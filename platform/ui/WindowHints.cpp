@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace plat {
@@ -46,6 +47,17 @@ xcb_connection_t* X11Connection()
     if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
     auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
     return x11 != nullptr ? x11->connection() : nullptr;
+}
+
+// The atom of the name (none where it cannot be had, or, with onlyIfExists,
+// where nobody made it yet).
+xcb_atom_t AtomOf(xcb_connection_t* connection, const char* name, bool onlyIfExists)
+{
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, onlyIfExists, std::strlen(name), name), nullptr);
+    const xcb_atom_t atom = reply != nullptr ? reply->atom : XCB_NONE;
+    std::free(reply);
+    return atom;
 }
 
 // The window a dialog belongs to: the window of its parent widget, else
@@ -121,6 +133,15 @@ xcb_window_t WindowForKeys()
     return XCB_NONE;
 }
 
+// The marks of the window system's time asked for (MarkServerTime), each
+// with its window, and what is told the time once the server has made it.
+struct TimeMark {
+    xcb_window_t window;
+    std::function<void(std::uint32_t)> reached;
+};
+std::vector<TimeMark> g_marks;
+xcb_atom_t g_markAtom = XCB_NONE;
+
 bool IsWindowOfTheProgram(xcb_window_t id)
 {
     for (const QWindow* window : QGuiApplication::allWindows())
@@ -150,6 +171,17 @@ public:
         if (type == XCB_BUTTON_PRESS || type == XCB_BUTTON_RELEASE) {
             g_lastInputTime = reinterpret_cast<const xcb_button_press_event_t*>(event)->time;
             return false;
+        }
+        if (type == XCB_PROPERTY_NOTIFY) {
+            const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+            const auto mark = std::find_if(g_marks.begin(), g_marks.end(), [&](const TimeMark& m) {
+                return change->atom == g_markAtom && m.window == change->window;
+            });
+            if (mark == g_marks.end()) return false;
+            const std::function<void(std::uint32_t)> reached = std::move(mark->reached);
+            g_marks.erase(mark);
+            reached(change->time);
+            return true;
         }
         if (type != XCB_FOCUS_IN && type != XCB_FOCUS_OUT) return false;
         const auto* focus = reinterpret_cast<const xcb_focus_in_event_t*>(event);
@@ -191,12 +223,8 @@ void SetWindowFunctions(QWidget* window, const WindowFunctions& functions)
     xcb_connection_t* connection = X11Connection();
     if (connection == nullptr || window == nullptr) return;
     const auto id = static_cast<xcb_window_t>(window->winId());
-    static const char name[] = "_MOTIF_WM_HINTS";
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr);
-    if (reply == nullptr) return;
-    const xcb_atom_t atom = reply->atom;
-    std::free(reply);
+    const xcb_atom_t atom = AtomOf(connection, "_MOTIF_WM_HINTS", false);
+    if (atom == XCB_NONE) return;
 
     uint32_t functionBits = MwmFuncMove;
     uint32_t decorations = MwmDecorBorder | MwmDecorTitle;
@@ -230,11 +258,7 @@ namespace {
 // The window a property of the window names, or none.
 xcb_window_t WindowProperty(xcb_connection_t* connection, xcb_window_t window, const char* name)
 {
-    xcb_intern_atom_reply_t* atom =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, std::strlen(name), name), nullptr);
-    if (atom == nullptr) return XCB_NONE;
-    const xcb_atom_t property = atom->atom;
-    std::free(atom);
+    const xcb_atom_t property = AtomOf(connection, name, true);
     if (property == XCB_NONE) return XCB_NONE;
     xcb_get_property_reply_t* reply = xcb_get_property_reply(
         connection, xcb_get_property(connection, 0, window, property, XCB_ATOM_WINDOW, 0, 1), nullptr);
@@ -264,6 +288,19 @@ void FocusWindowDirectly(QWidget* window)
     xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, static_cast<xcb_window_t>(window->winId()),
                         g_lastInputTime);
     xcb_flush(connection);
+}
+
+bool MarkServerTime(QWidget* window, std::function<void(std::uint32_t)> reached)
+{
+    xcb_connection_t* connection = X11Connection();
+    if (connection == nullptr) return false;
+    if (g_markAtom == XCB_NONE) g_markAtom = AtomOf(connection, "_QM_TIME_MARK", false);
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    g_marks.push_back({id, std::move(reached)});
+    // (An empty append changes nothing but is told with the server's time.)
+    xcb_change_property(connection, XCB_PROP_MODE_APPEND, id, g_markAtom, XCB_ATOM_STRING, 8, 0, nullptr);
+    xcb_flush(connection);
+    return true;
 }
 
 KeyboardFocus WhereTheKeyboardIs()

@@ -4,6 +4,9 @@
 // not listen. The layer's Qt side only.
 class QWidget;
 
+#include <cstdint>
+#include <functional>
+
 namespace plat {
 
 // The functions a window offers the user through its window manager.
@@ -62,6 +65,12 @@ void WatchWindowSystem(void (*grabTaken)());
 // refuses it when the user has chosen another window since. Nothing on other
 // window systems.
 void FocusWindowDirectly(QWidget* window);
+
+// Asks the window system for a mark of its own time, which comes back in
+// order with the user's input: a key stamped before the mark was typed before
+// the request. `reached` is told the time once the mark has come (should the
+// window go first, never). False where the window system keeps no time.
+bool MarkServerTime(QWidget* window, std::function<void(std::uint32_t)> reached);
 
 // Where the window system's keyboard focus is: in a window of the program,
 // with nobody (no window, the desktop, or the window manager itself), in a

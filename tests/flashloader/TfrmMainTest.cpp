@@ -25,6 +25,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -417,6 +418,52 @@ TEST(FlashMainWindow, KeysDuringAPassReachCancelAndNeverExit)
         ASSERT_GE(log.size(), 5u);
         EXPECT_EQ(log[log.size() - 5], "Cancelled by user");
         EXPECT_TRUE(f.btnOK->Focused());
+    }
+}
+
+// The keys typed behind the OK that starts a pass, while it connects, are
+// for the Password dialog: a protected radio's dialog takes them (the Enter
+// among them presses its OK), and with no dialog they go nowhere, so that
+// no Enter meant for it stops the pass at Cancel. Esc stops the pass.
+TEST(FlashMainWindow, KeysTypedWhileThePassConnectsWaitForThePasswordDialog)
+{
+    const struct {
+        const char* what;
+        std::string password; // the radio's
+        const char* keys;     // typed behind the OK
+        const char* typed;    // what the dialog took
+        bool written;
+    } cases[] = {
+        {"a protected radio", "abc", "abc\r", "abc", true},
+        {"a radio without a password", "", "abc\r", "(no dialog)", true},
+        {"Esc", "abc", "ab\x1b", "(no dialog)", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FlashRadio::Settings settings;
+        settings.password = c.password;
+        Rig rig(settings);
+        fl::TfrmMain& f = rig.form;
+        f.Show();
+        plat::ActivateFromOutside(f);
+        ASSERT_TRUE(f.btnOK->Focused());
+        std::string typed = "(no dialog)";
+        rig.script.Drive([&](plat::Form& form) {
+            auto& dialog = dynamic_cast<fl::TfrmPassword&>(form);
+            plat::WaitFor([&] { return dialog.ModalResult() != plat::mrNone; }, 5000);
+            typed = dialog.edtPWText->Text();
+        });
+        plat::QueueKey(f, plat::VK_RETURN);
+        plat::QueueText(f, c.keys);
+        plat::WaitForPosted();
+        ASSERT_TRUE(rig.time.host.AdvanceUntil([&] { return !f.Sequencer().IsBusy(); }, 60000, 5));
+        plat::WaitForPosted();
+        EXPECT_EQ(typed, c.typed);
+        EXPECT_EQ(rig.radio.Flash() == flashtest::EmbeddedImage(), c.written);
+        EXPECT_EQ(plat::HeldKeysState(), plat::KeysWait::Free);
+        const Lines log = MemoLines(*f.memoMain);
+        EXPECT_EQ(std::count(log.begin(), log.end(), "Cancelled by user"), c.written ? 0 : 1);
+        EXPECT_TRUE(rig.script.Boxes().empty());
     }
 }
 

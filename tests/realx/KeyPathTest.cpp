@@ -19,8 +19,10 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -188,6 +190,7 @@ struct ModalDialog {
         form->SetCaption("COM Port");
         form->SetBorderStyle(bsDialog);
         form->SetBounds(560, 300, 240, 100);
+        edit->SetName("edit");
         edit->SetBounds(8, 8, 60, 24);
         ok->SetCaption("OK");
         ok->SetDefault(true);
@@ -235,6 +238,59 @@ struct PressesAt : QObject {
     }
     QWidget* window;
     int count = 0;
+};
+
+// A question (a message box with more than one button) is active with the
+// keyboard of the window system.
+bool QuestionOnTheScreen()
+{
+    auto* box = qobject_cast<QMessageBox*>(RunningDialog());
+    return box != nullptr && box->buttons().size() > 1 && box->isActiveWindow();
+}
+
+// Does what the user does once a window is on the screen: polled from
+// within the message loop that waits for the window (a command's).
+struct OnceShown {
+    OnceShown(std::function<bool()> shown, std::function<void()> act)
+    {
+        QObject::connect(&poll, &QTimer::timeout, [this, shown = std::move(shown), act = std::move(act)] {
+            if (!shown()) return;
+            poll.stop();
+            act();
+        });
+        poll.start(10);
+    }
+    QTimer poll;
+};
+
+// The user answers the question once it is on the screen (nothing for an
+// empty answer).
+struct AnswerWhenAsked : OnceShown {
+    explicit AnswerWhenAsked(const std::string& answer)
+        : OnceShown([answer] { return !answer.empty() && QuestionOnTheScreen(); }, [answer] { XTypeText(answer); })
+    {
+    }
+};
+
+// The program stops for a moment, as a busy machine stops it, as a window of
+// the kind goes (a command's menu, Save As), once; meanwhile (at the start
+// of the stop) the user may act elsewhere.
+template <typename Window>
+struct StallAsItGoes : QObject {
+    explicit StallAsItGoes(std::function<void()> meanwhile = [] {}) : meanwhile(std::move(meanwhile))
+    {
+        qApp->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Hide || stalled || qobject_cast<Window*>(watched) == nullptr) return false;
+        stalled = true;
+        meanwhile();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        return false;
+    }
+    std::function<void()> meanwhile;
+    bool stalled = false;
 };
 
 // The names of what the seen list holds, for the messages.
@@ -728,13 +784,14 @@ TEST_F(RealXLoops, KeysTypedBehindACommandKeyReachWhatItBringsUp)
         std::string seen;
         std::string typedAfter; // what reaches the main window's list
         std::string inFolder = {}; // typed behind the strokes after the folder's path
+        std::string answer = {}; // typed once a question is on the screen
     } cases[] = {
         {"Save As", XStrokes().Key('F', ssAlt).Text("ak7m\rxy"), "saved k7m.icf", "xy"},
-        {"Save As over a file, the question", XStrokes().Key('F', ssAlt).Text("a\ryz"), "saved doc.icf", "z"},
+        // (The answer typed once the question is on the screen.)
+        {"Save As over a file, the question", XStrokes().Key('F', ssAlt).Text("a\r"), "saved doc.icf", "z", {}, "yz"},
         {"Open", XStrokes().Key('F', ssAlt).Text("ok7m.icf\r"), "opened k7m.icf", ""},
         // (The name field offers the completions of the path meanwhile.)
         {"Open, the whole path", XStrokes().Key('F', ssAlt).Text("o"), "opened k7m.icf", "", "/k7m.icf\r"},
-        {"a question", XStrokes().Key('F', ssAlt).Text("ky"), "yes", ""},
         {"a message box", XStrokes().Key('F', ssAlt).Text("e\rq"), "ok", "q"},
         {"the print dialog", XStrokes().Key('P', ssCtrl).Text("\r"), "print", ""},
         {"a dialog of the program's", XStrokes().Key('F', ssAlt).Text("t12\r3"), "port 12", "3"},
@@ -764,6 +821,7 @@ TEST_F(RealXLoops, KeysTypedBehindACommandKeyReachWhatItBringsUp)
             guard.start(15000);
             XStrokes strokes = c.strokes;
             if (!c.inFolder.empty()) strokes.Text(w.folder.Path().string() + c.inFolder);
+            AnswerWhenAsked answer(c.answer);
             XTypist typist;
             realx::Send(typist, strokes, pace);
             ASSERT_TRUE(WaitUntil([&] {
@@ -775,4 +833,105 @@ TEST_F(RealXLoops, KeysTypedBehindACommandKeyReachWhatItBringsUp)
             EXPECT_EQ(w.list->Text(), c.typedAfter);
         }
     }
+}
+
+// A question takes only the keys typed once it is on the screen. The
+// program stops for a second as the command's window goes (its menu, or
+// Save As before the question whether to replace the file), as a busy
+// machine stops it; a key typed meanwhile, right behind the command, which
+// would answer the question, answers nothing and reaches no other window;
+// the answer typed once the question is on the screen is taken.
+TEST_F(RealXLoops, AQuestionTakesOnlyTheKeysTypedOnceItIsOnTheScreen)
+{
+    const struct {
+        const char* what;
+        bool saveAs;
+        XStrokes strokes;
+        std::string answer;
+        std::string seen;
+    } cases[] = {
+        {"a question", false, XStrokes().Key('F', ssAlt).Text("ky"), "n", "no"},
+        {"whether to replace a file", true, XStrokes().Key('F', ssAlt).Text("a\rn"), "y", "saved doc.icf"},
+    };
+    for (const auto& c : cases) {
+        for (const int msPerKey : {0, 100, 300}) {
+            SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(msPerKey) + " ms a key");
+            EditorWindow w;
+            w.documentName = "doc.icf";
+            qmtest::WriteFile((w.folder.Path() / "doc.icf").string(), "");
+            ChooseTheList(w);
+            std::unique_ptr<QObject> stall;
+            if (c.saveAs)
+                stall = std::make_unique<StallAsItGoes<QFileDialog>>();
+            else
+                stall = std::make_unique<StallAsItGoes<QMenu>>();
+            QTimer guard;
+            guard.setSingleShot(true);
+            QObject::connect(&guard, &QTimer::timeout, [&w] {
+                w.seen.push_back("(no answer)");
+                if (QDialog* dialog = RunningDialog()) dialog->reject();
+            });
+            guard.start(15000);
+            AnswerWhenAsked answer(c.answer);
+            XTypist typist;
+            if (msPerKey == 0)
+                XType(c.strokes);
+            else
+                typist.Type(c.strokes, msPerKey);
+            ASSERT_TRUE(WaitUntil([&] { return typist.Done() && !w.seen.empty() && RunningModalWindow() == nullptr; }))
+                << Seen(w.seen);
+            typist.Join();
+            EXPECT_EQ(w.seen, (std::vector<std::string>{c.seen})) << Seen(w.seen);
+            EXPECT_EQ(w.list->Text(), "");
+        }
+    }
+}
+
+// A dialog that comes up while the user works in another program (the
+// program was slow to bring it up, and the user went elsewhere meanwhile)
+// takes the keys once the user comes back to it with a click: those typed
+// for it before the user went, and those typed then. None reaches the main
+// window beneath it.
+TEST_F(RealXLoops, ADialogThatCameUpWhileTheUserWasElsewhereTakesTheKeysWhenTheUserComesBack)
+{
+    XOtherProgram other(OtherLeft, OtherTop + 300, 300, 200, "Another program");
+    EditorWindow w;
+    ChooseTheList(w);
+    Form* dialog = nullptr;
+    bool cameUpElsewhere = false;
+    // Once the dialog is on the screen, the user clicks into its field and
+    // types on.
+    OnceShown back([&] { return (dialog = Form::RunningModal()) != nullptr && dialog->Visible(); },
+                   [&] {
+                       cameUpElsewhere = other.HasFocus() && !dialog->Widget()->isActiveWindow();
+                       // (Under a window manager, the press reaches the program once the
+                       // manager has activated the window: wait for that.)
+                       Control* field = dialog->FindControl("edit");
+                       const Point at = field->ClientToScreen({10, 10});
+                       XMovePointer(at.x, at.y);
+                       XClick();
+                       if (!WaitUntil([&] { return dialog->Widget()->isActiveWindow() && XHasFocus(*dialog); })) return;
+                       XTypeText("9\r");
+                   });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        if (Form* modal = Form::RunningModal()) modal->SetModalResult(mrCancel);
+    });
+    guard.start(15000);
+    // The command and the first keys for its dialog, then the user goes to
+    // the other program, all while the program is busy (it takes none of
+    // it until the other program has the keyboard).
+    XType(XStrokes().Key('F', ssAlt).Text("t12"));
+    XMovePointer(other.CenterX(), other.CenterY());
+    XClick();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!other.HasFocus() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(other.HasFocus());
+    ASSERT_TRUE(WaitUntil([&] { return !w.seen.empty(); }));
+    EXPECT_TRUE(cameUpElsewhere);
+    EXPECT_EQ(w.seen, (std::vector<std::string>{"port 129"})) << Seen(w.seen);
+    EXPECT_EQ(w.list->Text(), "");
+    EXPECT_EQ(other.Typed(), "");
 }
