@@ -899,15 +899,17 @@ TEST_F(RealXLoops, ADialogThatCameUpWhileTheUserWasElsewhereTakesTheKeysWhenTheU
     ChooseTheList(w);
     Form* dialog = nullptr;
     bool cameUpElsewhere = false;
-    // Once the dialog is on the screen, the user clicks into its field and
-    // types on.
-    OnceShown back([&] { return (dialog = Form::RunningModal()) != nullptr && dialog->Visible(); },
+    // Once the dialog is on the screen, the user clicks it and types on.
+    OnceShown back([&] {
+                       dialog = Form::RunningModal();
+                       return dialog != nullptr && dialog->Visible() && dialog->Widget()->windowHandle()->isExposed();
+                   },
                    [&] {
                        cameUpElsewhere = other.HasFocus() && !dialog->Widget()->isActiveWindow();
-                       // (Under a window manager, the press reaches the program once the
-                       // manager has activated the window: wait for that.)
-                       Control* field = dialog->FindControl("edit");
-                       const Point at = field->ClientToScreen({10, 10});
+                       // A click beside its field (one into the field would set the text
+                       // cursor amid what came before); under a window manager the press
+                       // reaches the program once the manager has activated the window.
+                       const Point at = dialog->ClientToScreen({200, 20});
                        XMovePointer(at.x, at.y);
                        XClick();
                        if (!WaitUntil([&] { return dialog->Widget()->isActiveWindow() && XHasFocus(*dialog); })) return;

@@ -357,57 +357,68 @@ protected:
 };
 
 // Clone > Read where the port cannot be opened: the message box that says so
-// is answered with Enter, and the keyboard is the sheet's again.
+// is answered with Enter, once it has the keyboard or typed at once with the
+// command (the Enter waits for the box), and the keyboard is back at the
+// sheet's cursor, not in the tree.
 TEST_F(ProgramKeysAndBoxes, TheKeyboardComesBackToTheSheetsCursorOnceAMessageBoxIsAnswered)
 {
-    apptest::ScopedEnv port("QM_COM1", user.File("no-such-port"));
-    globals = std::make_unique<ProgramGlobals>(apptest::ProgramDir());
-    globals->Environ().ComPort = 1;
-    form = std::make_unique<TForm1>();
-    form->SetClientSize(1000, 500);
-    Wait(60);
-    indMain& main = globals->Main();
-    main.Tree()->View()->SetSelected(main.Tree()->View()->Item(2)); // the Banks page
-    Wait(400);
+    for (const bool typedAhead : {false, true}) {
+        SCOPED_TRACE(typedAhead ? "Alt+C R Enter typed at once" : "Enter once the box has the keyboard");
+        form.reset();
+        globals.reset();
+        apptest::ScopedEnv port("QM_COM1", user.File("no-such-port"));
+        globals = std::make_unique<ProgramGlobals>(apptest::ProgramDir());
+        globals->Environ().ComPort = 1;
+        form = std::make_unique<TForm1>();
+        form->SetClientSize(1000, 500);
+        Wait(60);
+        indMain& main = globals->Main();
+        main.Tree()->View()->SetSelected(main.Tree()->View()->Item(2)); // the Banks page
+        Wait(400);
 
-    // The cursor on the first bank's name.
-    cuiSheet& sheet = *main.CurrentSheet();
-    cuiGrid& grid = *sheet.Grid();
-    int col = -1, row = -1;
-    for (int r = 0; r < grid.RowCount() && col < 0; ++r)
-        for (int c = 0; c < grid.ColCount() && col < 0; ++c)
-            if (sheet.CellAt(c, r).Label == CL_Mch_BankText && sheet.CellAt(c, r).Index == 0) col = c, row = r;
-    ASSERT_GE(col, 0);
-    const Rect cell = grid.GetCellRect(col, row);
-    ClickAt(grid, (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
-    ASSERT_TRUE(WaitUntil([&] { return form->Widget()->isActiveWindow() && XHasFocus(*form) && grid.Focused(); }));
-    ASSERT_EQ(grid.Row(), row);
+        // The cursor on the first bank's name.
+        cuiSheet& sheet = *main.CurrentSheet();
+        cuiGrid& grid = *sheet.Grid();
+        int col = -1, row = -1;
+        for (int r = 0; r < grid.RowCount() && col < 0; ++r)
+            for (int c = 0; c < grid.ColCount() && col < 0; ++c)
+                if (sheet.CellAt(c, r).Label == CL_Mch_BankText && sheet.CellAt(c, r).Index == 0) col = c, row = r;
+        ASSERT_GE(col, 0);
+        const Rect cell = grid.GetCellRect(col, row);
+        ClickAt(grid, (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+        ASSERT_TRUE(WaitUntil([&] { return form->Widget()->isActiveWindow() && XHasFocus(*form) && grid.Focused(); }));
+        ASSERT_EQ(grid.Row(), row);
 
-    plat::MenuItem* read = MenuItemOf(main, CL_Menu_Clone_Read);
-    ASSERT_NE(read, nullptr);
+        plat::MenuItem* read = MenuItemOf(main, CL_Menu_Clone_Read);
+        ASSERT_NE(read, nullptr);
 
-    // Enter once the box has the keyboard; the box waits in its own message
-    // loop meanwhile.
-    std::string boxText;
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(RunningDialog());
-        if (box == nullptr || QApplication::activeWindow() != box) return;
-        answer.stop();
-        boxText = box->text().toStdString();
-        XPressKey(VK_RETURN);
-    });
-    answer.start(5);
-    read->Click();
-    ASSERT_TRUE(time.host.AdvanceUntil(
-        [&] {
-            ProcessMessages();
-            return !boxText.empty() && !main.CloneMan().IsBusy() && RunningDialog() == nullptr;
-        },
-        60000, 10))
-        << "no message box was answered";
-    EXPECT_NE(boxText.find("The port COM1 cannot be opened."), std::string::npos) << boxText;
-    ExpectDownMovesTheCursor(main, *form, col, row);
+        // Enter once the box has the keyboard; the box waits in its own
+        // message loop meanwhile.
+        std::string boxText;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(RunningDialog());
+            if (box == nullptr) return;
+            boxText = box->text().toStdString();
+            if (typedAhead || QApplication::activeWindow() != box) return;
+            answer.stop();
+            XPressKey(VK_RETURN);
+        });
+        answer.start(5);
+        if (typedAhead)
+            XType(XStrokes().Key('C', ssAlt).Text("r\r"));
+        else
+            read->Click();
+        ASSERT_TRUE(time.host.AdvanceUntil(
+            [&] {
+                ProcessMessages();
+                return !boxText.empty() && !main.CloneMan().IsBusy() && RunningDialog() == nullptr;
+            },
+            60000, 10))
+            << "no message box was answered";
+        EXPECT_NE(boxText.find("The port COM1 cannot be opened."), std::string::npos) << boxText;
+        ExpectDownMovesTheCursor(main, *form, col, row);
+    }
 }
 
 // File > New on a modified document asks whether to save it first: while
