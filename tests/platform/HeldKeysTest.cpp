@@ -204,6 +204,23 @@ TEST(HeldKeys, AWindowThatCameUpWhileTheUserWasElsewhereTakesTheKeysWhenChosen)
         EXPECT_EQ(w.edit->Text(), "");
     }
     {
+        SCOPED_TRACE("a box of the toolkit's, activated by the user");
+        World w;
+        w.command = [](World& w) {
+            World::UserLeaves();
+            QTimer::singleShot(0, [&w] {
+                w.Note();
+                RunningDialog()->activateWindow();
+            });
+            MessageBox("The port cannot be opened.", "World", MB_OK | MB_ICONERROR, &w.main);
+            w.seen.push_back("ok");
+        };
+        QueueKey(w.main, VK_F1 + 1);
+        QueueText(w.main, "\rq");
+        ASSERT_TRUE(WaitFor([&] { return w.seen.size() >= 2 && w.edit->Text() == "q"; })) << w.edit->Text();
+        EXPECT_EQ(w.seen, (Seen{"[for the window]", "ok"}));
+    }
+    {
         SCOPED_TRACE("a window left to itself");
         World w;
         w.command = [](World& w) {
