@@ -382,6 +382,8 @@ enum class NewRow { NotTyped, Created, Refused };
 // A key typed into the empty row appends a channel to the open bank when the
 // channel memory takes one more; otherwise the user is told and the key is
 // dropped. The empty row is the row right after the bank's last channel.
+// The capsule tells the sheet that the key made the channel: Esc in the
+// entry the key opens takes the channel back.
 NewRow AddChannelOnEmptyRow(indCellCall& call)
 {
     cmcCellCapsule* cap = call.Cap;
@@ -392,6 +394,7 @@ NewRow AddChannelOnEmptyRow(indCellCall& call)
         call.RefreshRanges();
         call.Rec.Reload();
         g_Main->Pack(call.Image());
+        cap->MadeItem = true;
         return NewRow::Created;
     }
     plat::MessageBox(g_GTex.GetFirstLine("GI_AppMess_ChErr_Overflow"), g_GTex.GetFirstLine("GI_Sys_AppTitle"),

@@ -105,6 +105,9 @@ public:
     int JumpLabel = 0;
     int JumpIndex = 0;
     int JumpKey = 0;
+    // Result: the call appended an item to its list at the cell's row (a
+    // key typed into a bank's New row made a channel there).
+    bool MadeItem = false;
     cuiSheet* Sheet = nullptr;
     // Both ways: bit 0 a row range RangeFirst to RangeLast is selected (the
     // engine sets it when it moves rows), bit 1 select the range again.

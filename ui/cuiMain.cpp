@@ -62,6 +62,8 @@ cuiMain::cuiMain(std::string baseName, int imageSize, std::optional<std::string>
     host.RowDeleteRunning = [] { return g_RowDeleteRunning != 0; };
     host.ApplicationInactive = [this] { return m_appInactive; };
     host.ClearApplicationInactive = [this] { m_appInactive = false; };
+    host.DocumentModified = [this] { return m_modified; };
+    host.RestoreDocumentModified = [this](bool modified) { RestoreModified(modified); };
     m_sheetHost = std::make_unique<ScopedSheetHost>(std::move(host));
 
     m_events = cmcEvSubscription(MemberEventHandler<&cuiMain::OnEvent>(this));
@@ -156,6 +158,13 @@ bool cuiMain::UpdateModified()
 void cuiMain::MarkModified()
 {
     m_modified = true;
+    UpdateTitle();
+}
+
+void cuiMain::RestoreModified(bool modified)
+{
+    if (m_modified == modified) return;
+    m_modified = modified;
     UpdateTitle();
 }
 

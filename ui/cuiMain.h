@@ -176,6 +176,11 @@ public:
     // value is put back.
     bool UpdateModified();
     void MarkModified();
+    // Puts the modified flag back as it was before an entry that was taken
+    // back (a key typed into a bank's New row, then Esc): an entry cancelled
+    // before it went in is no change, though its key made a channel that
+    // has gone again.
+    void RestoreModified(bool modified);
     // The saved copy becomes the current image; not modified.
     void MarkSaved();
     bool IsModified() const { return m_modified; }

@@ -232,6 +232,10 @@ public:
     void CloseInlineEditor(bool focusGrid);
     void CommitInlineEditor();
     void OpenEditorFor(cmcCellCapsule* capsule, int flag);
+    // Esc in an entry whose key made the item of its row: the item goes
+    // again, as the row menu's Delete takes it, and the document's modified
+    // flag is what it was before the key.
+    void TakeBackEntryItem();
 
     void RedrawMatching(cmcCellCapsule* capsule, CellChangeScope scope);
 
@@ -393,6 +397,10 @@ protected:
     plat::Memo* m_editor = nullptr;
     int m_editorCol = -1;
     int m_editorRow = -1;
+    // The open entry's key made the item of its row (a channel typed into a
+    // bank's New row), and whether the document was modified before it.
+    bool m_entryMadeItem = false;
+    bool m_modifiedBeforeEntry = false;
     plat::PopupMenu* m_popupMenu = nullptr;
     std::unique_ptr<cuiMenu> m_popupCuiMenu;
     const cmcCellObj* m_lastPopupCell = nullptr;

@@ -123,7 +123,9 @@ void cuiSheet::DoAction(int col, int row, int key, int command, const std::strin
         return;
     }
 
+    const bool modifiedBefore = sheethost::DocumentModified();
     CellExecResult result = RunHandler(&capsule, 1);
+    bool madeItem = capsule.MadeItem;
     for (int replays = 0;; ++replays) {
         if (!*alive) return;
         if (capsule.Jump != 0) {
@@ -140,7 +142,13 @@ void cuiSheet::DoAction(int col, int row, int key, int command, const std::strin
             row = m_grid->Row();
         }
         if (result == erPopupOpened) ClearMarks();
-        if (result == erStartEdit) OpenInlineEditor(col, row, capsule.Text, capsule.SelStart, capsule.SelLength);
+        if (result == erStartEdit) {
+            OpenInlineEditor(col, row, capsule.Text, capsule.SelStart, capsule.SelLength);
+            if (madeItem && m_editor != nullptr && m_editor->Visible() && m_editorCol == col && m_editorRow == row) {
+                m_entryMadeItem = true;
+                m_modifiedBeforeEntry = modifiedBefore;
+            }
+        }
         if (capsule.JumpKey == 0 || replays >= MaxReplays) break;
         if (pause > 0) {
             m_grid->Repaint();
@@ -151,6 +159,7 @@ void cuiSheet::DoAction(int col, int row, int key, int command, const std::strin
         FillCapsule(col, row, capsule);
         capsule.Key = replayKey;
         result = RunHandler(&capsule, 1);
+        madeItem = madeItem || capsule.MadeItem;
     }
 
     if (m_multiSelect != MultiSelectOff && (capsule.RangeFlags & RangeReselect) != 0) {
@@ -478,6 +487,7 @@ void cuiSheet::OpenInlineEditor(int col, int row, const std::string& text, int s
         // editor held.
         m_editor->OnLetGo = [this] { CommitInlineEditor(); };
     }
+    m_entryMadeItem = false;
     ClearMarks();
     MoveTo(col, row);
     plat::Rect rect = m_grid->GetCellRect(col, row);
@@ -526,6 +536,8 @@ void cuiSheet::CommitInlineEditor()
     // takes the focus) cannot commit the same edit a second time.
     const std::string text = m_editor->RawText();
     const bool focused = m_editor->Focused();
+    // A committed entry keeps the item its key made.
+    m_entryMadeItem = false;
     m_editor->Hide();
     if (focused) m_grid->SetFocus();
     DoAction(m_editorCol, m_editorRow, KeyEnter, 0, &text);
@@ -535,6 +547,15 @@ void cuiSheet::OpenEditorFor(cmcCellCapsule* capsule, int flag)
 {
     if (flag != 0 || !HasSlots() || capsule->Cell != &CellAt(m_grid->Col(), m_grid->Row())) return;
     OpenInlineEditor(m_grid->Col(), m_grid->Row(), capsule->Text, capsule->SelStart, capsule->SelLength);
+}
+
+void cuiSheet::TakeBackEntryItem()
+{
+    m_entryMadeItem = false;
+    const std::shared_ptr<bool> alive = m_alive;
+    DoAction(m_editorCol, m_editorRow, 0, CL_PMenu_Delete, nullptr);
+    if (!*alive) return;
+    sheethost::RestoreDocumentModified(m_modifiedBeforeEntry);
 }
 
 void cuiSheet::OnEditorKeyDown(int& key, plat::ShiftState shift)
@@ -566,6 +587,10 @@ void cuiSheet::OnEditorKeyDown(int& key, plat::ShiftState shift)
         m_editor->OnExit = nullptr;
         CloseInlineEditor(true);
         m_editor->OnExit = std::move(onExit);
+        // What the entry's key made goes with the entry: a key typed into a
+        // bank's New row and cancelled leaves the New row, not an empty
+        // channel.
+        if (m_entryMadeItem) TakeBackEntryItem();
         break;
     }
     case plat::VK_PRIOR:

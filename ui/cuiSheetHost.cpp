@@ -64,6 +64,18 @@ void ClearApplicationInactive()
     if (host.ClearApplicationInactive) host.ClearApplicationInactive();
 }
 
+bool DocumentModified()
+{
+    const cuiSheetHost& host = CurrentSheetHost();
+    return host.DocumentModified && host.DocumentModified();
+}
+
+void RestoreDocumentModified(bool modified)
+{
+    const cuiSheetHost& host = CurrentSheetHost();
+    if (host.RestoreDocumentModified) host.RestoreDocumentModified(modified);
+}
+
 bool ImageBit(int address, int bit)
 {
     const cmcEeprom* image = CurrentModelContext().CurrentImage;

@@ -23,6 +23,10 @@ struct cuiSheetHost {
     // deactivated, read and cleared by a right click (unset: never set).
     std::function<bool()> ApplicationInactive;
     std::function<void()> ClearApplicationInactive;
+    // The document's modified flag (unset: not modified), and putting it
+    // back as it was before an entry that was taken back (unset: nothing).
+    std::function<bool()> DocumentModified;
+    std::function<void(bool)> RestoreDocumentModified;
 };
 
 // The one host of the program.
@@ -38,6 +42,8 @@ bool RowDeleteRunning();
 bool ListPrinting();
 bool ApplicationInactive();
 void ClearApplicationInactive();
+bool DocumentModified();
+void RestoreDocumentModified(bool modified);
 // Bit `bit` of a byte of the current working image (false without an image
 // or outside it).
 bool ImageBit(int address, int bit);

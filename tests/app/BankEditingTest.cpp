@@ -164,6 +164,175 @@ TEST_F(BankEditing, AKeyTypedIntoAnEmptyChannelRowIsEditedInTheEntryColumnOfTheB
     }
 }
 
+// Esc in the editor that a key typed into the New row opened cancels the
+// entry and takes back the channel the key made: the row is the New row
+// again, the banks hold what they held, the memory is as it was and a
+// document that was unchanged before the key is unchanged after it. The key
+// goes to the name column, from where the sheet sends it on to the column
+// that makes a channel of the bank's type.
+TEST_F(BankEditing, EscInTheFirstEntryOfTheNewRowTakesBackTheChannelTheKeyMade)
+{
+    struct Case {
+        const char* what;
+        int modelType;
+        bool (*setType)(int bank, int on);  // null: conventional
+    };
+    const Case cases[] = {
+        {"LMR conventional", indMain::ModelTypeLmr, nullptr},
+        {"LMR LTR", indMain::ModelTypeLmr, SetLtrBank},
+        {"LMR ZEPH", indMain::ModelTypeLmr, SetZephBank},
+        {"LMR multisite", indMain::ModelTypeLmr, SetMultisiteBank},
+        {"PMR conventional", indMain::ModelTypePmr, nullptr},
+        {"PMR vote zone", indMain::ModelTypePmr, SetVoteZoneBank},
+    };
+    // Bank 2 holds channel 0, bank 3 channel 1 with a frequency: the channel
+    // the key makes in bank 2 pushes bank 3's channel up one place.
+    constexpr int kBank = 1, kNewRowIndex = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartModel(c.modelType, false, false);
+        Form().SetClientSize(1000, 420);
+        if (c.setType) {
+            ASSERT_TRUE(c.setType(kBank, 1));
+        }
+        SetBankChannelCount(kBank, 1);
+        SetBankChannelCount(kBank + 1, 1);
+        datCh next(&Main().CurrentImage());
+        next.Unpack(MchRecordKind(), 1);
+        next.RxFreq = next.TxFreq = 151625000;
+        next.Pack(MchRecordKind(), 1);
+        Main().Pack(Main().CurrentImage());
+        Main().MarkSaved();
+        OpenPage(ProgramBankSheets(c.modelType)[kBank]);
+        int nameCol = 0, row = 0;
+        ASSERT_TRUE(FindCell(CL_Mch_Text, kNewRowIndex, nameCol, row));
+        ASSERT_EQ(CellText(0, row), "New");
+        const int rows = Grid().RowCount();
+        const cmcEeprom before = Main().CurrentImage();
+        ClickCell(nameCol, row);
+        Wait();
+
+        plat::TypeText(Form(), "7");
+        Wait();
+        const plat::Memo* editor = Sheet().InlineEditor();
+        ASSERT_NE(editor, nullptr) << "the typed key opened no editor";
+        ASSERT_TRUE(editor->Visible());
+        ASSERT_EQ(BankChannelCount(kBank), 2) << "the typed key made no channel";
+        const int entryCol = Grid().Col();
+        plat::SendKey(Form(), plat::VK_ESCAPE);
+        Wait();
+
+        EXPECT_FALSE(editor->Visible());
+        EXPECT_EQ(BankChannelCount(kBank), 1);
+        EXPECT_EQ(BankChannelCount(kBank + 1), 1);
+        EXPECT_EQ(Grid().RowCount(), rows);
+        EXPECT_EQ(CellText(0, row), "New");
+        EXPECT_EQ(Grid().Col(), entryCol);
+        EXPECT_EQ(Grid().Row(), row);
+        EXPECT_TRUE(Main().CurrentImage().Equals(before)) << "the memory is not as it was";
+        EXPECT_FALSE(Main().IsModified());
+        EXPECT_TRUE(BoxTexts().empty());
+    }
+}
+
+// An entry committed keeps the channel its first key made, whichever way it
+// is committed; Esc in the next edit of that channel cancels only that edit.
+TEST_F(BankEditing, AFirstEntryCommittedKeepsItsChannelAndEscCancelsOnlyTheNextEdit)
+{
+    enum class Commit { Return, Down, ClickElsewhere };
+    const std::pair<const char*, Commit> ways[] = {
+        {"Return", Commit::Return},
+        {"Down", Commit::Down},
+        {"a click on another cell", Commit::ClickElsewhere},
+    };
+    constexpr int kBank = 1, kNewRowIndex = 1;
+    for (const auto& [what, way] : ways) {
+        SCOPED_TRACE(what);
+        StartModel(indMain::ModelTypeLmr, false, false);
+        Form().SetClientSize(1000, 420);
+        SetBankChannelCount(kBank, 1);
+        Main().MarkSaved();
+        OpenPage(ProgramBankSheets(indMain::ModelTypeLmr)[kBank]);
+        int freqCol = 0, row = 0;
+        ASSERT_TRUE(FindCell(CL_Mch_FreqR, kNewRowIndex, freqCol, row));
+        ClickCell(freqCol, row);
+        Wait();
+
+        plat::TypeText(Form(), "146.05");
+        Wait();
+        ASSERT_NE(Sheet().InlineEditor(), nullptr);
+        ASSERT_TRUE(Sheet().InlineEditor()->Visible());
+        switch (way) {
+        case Commit::Return: plat::SendKey(Form(), plat::VK_RETURN); break;
+        case Commit::Down: plat::SendKey(Form(), plat::VK_DOWN); break;
+        case Commit::ClickElsewhere: ClickCell(freqCol, row - 1); break;
+        }
+        Wait();
+        EXPECT_FALSE(Sheet().InlineEditor()->Visible());
+        datCh ch(&Main().CurrentImage());
+        EXPECT_EQ(ch.Unpack(MchRecordKind(), kNewRowIndex).RxFreq, 146050000u);
+        EXPECT_EQ(BankChannelCount(kBank), 2);
+        EXPECT_EQ(CellText(0, row), "2-  2");
+        EXPECT_EQ(CellText(0, row + 1), "New");
+        EXPECT_TRUE(Main().IsModified());
+
+        ClickCell(freqCol, row);
+        Wait();
+        plat::TypeText(Form(), "155.3");
+        Wait();
+        ASSERT_TRUE(Sheet().InlineEditor()->Visible());
+        plat::SendKey(Form(), plat::VK_ESCAPE);
+        Wait();
+        EXPECT_FALSE(Sheet().InlineEditor()->Visible());
+        EXPECT_EQ(ch.Unpack(MchRecordKind(), kNewRowIndex).RxFreq, 146050000u);
+        EXPECT_EQ(BankChannelCount(kBank), 2);
+        EXPECT_EQ(CellText(0, row), "2-  2");
+        EXPECT_TRUE(Main().IsModified());
+        EXPECT_TRUE(BoxTexts().empty());
+    }
+}
+
+// Esc in the editor of a channel the bank already holds cancels the edit and
+// nothing else, also when the channel has nothing in it yet.
+TEST_F(BankEditing, EscInTheEditorOfAChannelOfTheBankLeavesTheChannel)
+{
+    constexpr int kBank = 1;
+    for (const uint32_t stored : {146050000u, 0u}) {
+        SCOPED_TRACE(stored != 0 ? "a channel with a frequency" : "a channel with nothing in it yet");
+        StartModel(indMain::ModelTypeLmr, false, false);
+        Form().SetClientSize(1000, 420);
+        SetBankChannelCount(kBank, 1);
+        datCh ch(&Main().CurrentImage());
+        ch.Unpack(MchRecordKind(), 0);
+        ch.RxFreq = ch.TxFreq = stored;
+        ch.Pack(MchRecordKind(), 0);
+        Main().Pack(Main().CurrentImage());
+        Main().MarkSaved();
+        OpenPage(ProgramBankSheets(indMain::ModelTypeLmr)[kBank]);
+        int freqCol = 0, row = 0;
+        ASSERT_TRUE(FindCell(CL_Mch_FreqR, 0, freqCol, row));
+        ASSERT_EQ(CellText(0, row), "2-  1");
+        const int rows = Grid().RowCount();
+        const cmcEeprom before = Main().CurrentImage();
+        ClickCell(freqCol, row);
+        Wait();
+
+        plat::TypeText(Form(), "7");
+        Wait();
+        ASSERT_NE(Sheet().InlineEditor(), nullptr);
+        ASSERT_TRUE(Sheet().InlineEditor()->Visible());
+        plat::SendKey(Form(), plat::VK_ESCAPE);
+        Wait();
+        EXPECT_FALSE(Sheet().InlineEditor()->Visible());
+        EXPECT_EQ(BankChannelCount(kBank), 1);
+        EXPECT_EQ(Grid().RowCount(), rows);
+        EXPECT_EQ(CellText(0, row), "2-  1");
+        EXPECT_TRUE(Main().CurrentImage().Equals(before));
+        EXPECT_FALSE(Main().IsModified());
+        EXPECT_TRUE(BoxTexts().empty());
+    }
+}
+
 // A key typed at the cursor after the user scrolled the cursor's cell out of
 // view with the scroll bar brings the cell back and starts its edit there:
 // the in-place editor of a frequency and the pop-up editor of a name alike.
