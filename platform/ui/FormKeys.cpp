@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <deque>
 #include <utility>
 #include <vector>
@@ -291,57 +292,41 @@ std::unique_ptr<QEvent> CopyOfKey(const QEvent& event)
 
 namespace {
 
-// How long the held keys wait for a window that came up to become active
-// before it is asked once more, and then before they are handed to it as it
-// is: a window manager that never activates it strands no keys.
+// How long held keys wait for a window that came up to become active before
+// it is asked once more, and then before they are handed to it as it is.
 constexpr int AwaitedWindowPatienceMs = 3000;
 constexpr int AwaitedWindowAsks = 2;
 
-// A window that is active and has a control to take the keys.
 bool HasTheKeys(QWidget* window) { return QApplication::activeWindow() == window && ChooseFocusControl(window) != nullptr; }
+bool IsEscape(const QEvent& e) { return e.type() != QEvent::InputMethod && static_cast<const QKeyEvent&>(e).key() == Qt::Key_Escape; }
 
-bool IsEscape(const QEvent& event)
-{
-    return event.type() != QEvent::InputMethod && static_cast<const QKeyEvent&>(event).key() == Qt::Key_Escape;
-}
-
-// The keys typed ahead of the window they are meant for wait here, in the
-// order typed. What they wait for (KeysWait, TestHooks.h):
+// The keys typed ahead of the window they are meant for, in the order typed,
+// and what they wait for (KeysWait, TestHooks.h): nothing (Free); what a
+// command on its way, or running with no window of its own up, brings up
+// (ForCommand); a window that came up for them, until it is active with a
+// control for keys, whoever activates it (ForWindow); or, typed at a window
+// that takes none now (disabled while busy, keyless, a form whose keys
+// wait), the next window to come up (ForNextWindow).
 //
-//   Free           nothing: a key goes where it is typed.
-//   ForCommand     a command is on its way, or runs with no window of its
-//                  own on the screen: for what it brings up, or its end.
-//   ForWindow      a window that came up for them (the command's, a toolkit
-//                  dialog, one shown while keys wait): until it is active
-//                  with a control for keys, whoever activates it.
-//   ForNextWindow  typed at a window that takes none now (disabled while
-//                  the program is busy, without a control for keys, or a
-//                  form whose keys wait): for the next window to come up.
-//
-//   from           event                                    to          the keys held
-//   Free           a key reaches a window that takes none   ForNextWindow  wait, that one too
-//   any            a command is given                       ForCommand  wait
-//   ForCommand     it ends, and no other command waits      Free        go where the keyboard is
-//   any            a window comes up for the keys           ForWindow   wait for it; a question (a box
-//                                                                       with more than one button)
-//                                                                       drops them: typed before it
-//                                                                       was on the screen
-//   ForWindow      it is active with a control for keys;    Free        reach it, in order
-//                  or it was asked twice in vain while the
-//                  program has the keyboard
-//   ForWindow      it goes                                  ForCommand  dropped
-//                                                           or Free
-//   Free           the running command's window goes        ForCommand  those left wait for it
-//   ForNextWindow  that window takes keys again, or goes,   Free        those typed at it dropped,
-//                  with none come up                                    those behind a key that
-//                                                                       reached a window go on
+//   from           event                                   to             the keys held
+//   Free           a key reaches a window that takes none  ForNextWindow  wait, that one too
+//   any            a command is given                      ForCommand     wait
+//   ForCommand     it ends, no other command waits         Free           go where the keyboard is
+//   any            a window comes up for the keys          ForWindow      wait for it; a question (a box of
+//                                                                         more than one button) drops them
+//   ForWindow      it is active with a control for keys,   Free           reach it, in order (or go, when
+//                  asked twice in vain with the program                   it has no control for keys)
+//                  active, or another window is chosen
+//   ForWindow      it goes                                 ForCommand/Free  dropped
+//   Free           the running command's window goes       ForCommand     wait for the command
+//   ForNextWindow  that window takes keys again or goes    Free           those typed at it dropped, those
+//                  with none come up                                      behind a key that reached one go on
 class HeldKeys : public QObject {
 public:
-    HeldKeys() : m_window(nullptr)
+    HeldKeys()
     {
         s_the = this;
         m_patience.setSingleShot(true);
-        m_patience.setInterval(AwaitedWindowPatienceMs);
         connect(&m_patience, &QTimer::timeout, this, [this] { OutOfPatience(); });
     }
     ~HeldKeys() override { s_the = nullptr; }
@@ -352,16 +337,8 @@ public:
     }
     KeysWait State() const { return m_state; }
 
-    void CommandGiven()
-    {
-        ++m_queued;
-        Enter(KeysWait::ForCommand);
-    }
-    void CommandRuns()
-    {
-        --m_queued;
-        m_commands.emplace_back();
-    }
+    void CommandGiven() { ++m_queued, Enter(KeysWait::ForCommand); }
+    void CommandRuns() { --m_queued, m_commands.emplace_back(); }
     void CommandEnds()
     {
         m_commands.pop_back();
@@ -371,15 +348,14 @@ public:
     {
         const bool forCommand = !m_commands.empty() && m_commands.back().isNull();
         if (forCommand) m_commands.back() = window;
-        if (kind == ComingUp::Popup) return;
-        if (!forCommand && kind == ComingUp::Form && m_delivering == 0 && m_held.empty()) return;
-        if (kind == ComingUp::Question) m_held.clear();
+        if (kind == ComingUp::Popup || (!forCommand && kind == ComingUp::Form && m_delivering == 0 && m_held.empty()))
+            return;
+        if (kind == ComingUp::Question) m_held.clear(); // typed before it was on the screen
         m_asked = 0;
-        m_patience.start();
+        m_patience.start(AwaitedWindowPatienceMs);
         Enter(KeysWait::ForWindow, window);
     }
-    // The busy window takes keys again, or goes, with nothing come up over
-    // it: the keys typed at it reached nothing, and go with it.
+    // The busy window takes keys again, or goes, with nothing come up.
     void BusyWindowTakesKeys(QWidget* window)
     {
         if (m_state != KeysWait::ForNextWindow || window != m_window || BusyWindowWaits()) return;
@@ -394,7 +370,7 @@ private:
     struct Held {
         QPointer<QWindow> window; // where it arrived
         std::unique_ptr<QEvent> event;
-        bool typedAtBusy = false; // at a window that took none, with nothing held before it
+        bool typedAtBusy = false; // at a window that took none, behind no key for a window
     };
 
     void Enter(KeysWait state, QWidget* window = nullptr)
@@ -405,9 +381,8 @@ private:
         if (state == KeysWait::Free) DeliverLater();
     }
     bool CommandWaits() const { return m_queued > 0 || (!m_commands.empty() && m_commands.back().isNull()); }
-    // The busy window still takes no keys (its form's keys wait, or it has
-    // the keyboard or nobody has; nobody, for one enabled without a control
-    // for keys).
+    // The busy window takes no keys yet: its form's keys wait, or it has the
+    // keyboard or nobody has (nobody, for one enabled without a control).
     bool BusyWindowWaits() const
     {
         if (m_window.isNull() || !m_window->isVisible()) return false;
@@ -416,20 +391,33 @@ private:
         if (m_window->isEnabled()) return focus == nullptr && ChooseFocusControl(m_window) == nullptr;
         return focus == nullptr || focus == m_window->windowHandle();
     }
-    // The state ends that has come to its end by now: the awaited window
-    // active, the busy window done with.
+    // Ends the wait that has come to its end: the awaited window active, the
+    // busy one done with.
     void Settle()
     {
-        if (m_state == KeysWait::ForWindow && HasTheKeys(m_window)) {
-            m_handedTo = m_window;
-            Enter(KeysWait::Free);
-        }
+        if (m_state == KeysWait::ForWindow && m_window.isNull()) WindowGone();
+        // (Asked, the window may choose its focus control, and the focus
+        // change settle the wait first.)
+        if (m_state == KeysWait::ForWindow && HasTheKeys(m_window) && m_state == KeysWait::ForWindow) HandTo(m_window);
         if (m_state == KeysWait::ForNextWindow && !BusyWindowWaits()) Enter(KeysWait::Free);
     }
-    // The window at which a key arrives takes none now: it has the key wait
-    // for the next window. A held key also waits at a framed window without
-    // a control for keys while nobody has the keyboard; Esc reaches a form
-    // whose keys wait.
+    // The awaited window went: the keys were for it alone.
+    void WindowGone()
+    {
+        m_held.clear();
+        Enter(CommandWaits() ? KeysWait::ForCommand : KeysWait::Free);
+    }
+    // The held keys reach the window from now on, as long as it stays (go,
+    // when it has no control for keys).
+    void HandTo(QWidget* window)
+    {
+        if (ChooseFocusControl(window) == nullptr) m_held.clear();
+        m_handedTo = window;
+        Enter(KeysWait::Free);
+    }
+    // The window a key arrives at takes none now: the key waits for the next
+    // window. A held key also waits at a framed window without a control for
+    // keys while nobody has the keyboard; Esc reaches a form whose keys wait.
     bool TakesNoKeys(QObject* at, const QEvent& key, bool held)
     {
         QWidget* window = WidgetOfWindow(at);
@@ -440,9 +428,8 @@ private:
         Enter(KeysWait::ForNextWindow, window);
         return true;
     }
-    // Where a held key goes: the window the keys were handed to while it
-    // stays, else the one with the keyboard, else the one it arrived at,
-    // else the one of the form the keyboard belongs to.
+    // Where a held key goes: the window they were handed to, else the one
+    // with the keyboard, the one it arrived at, the keyboard's form's.
     QObject* TargetOf(const Held& key) const
     {
         if (!m_handedTo.isNull() && m_handedTo->isVisible()) return m_handedTo->windowHandle();
@@ -484,34 +471,27 @@ private:
     void OutOfPatience()
     {
         Settle();
-        // An active window that takes no keys has them wait for as long as
-        // it stays; one the user has yet to come back to, until the user does.
+        // An active window without a control for keys keeps them while it
+        // stays; one the user has yet to come back to, until the user does.
         if (m_state != KeysWait::ForWindow || QApplication::activeWindow() == m_window || Keyboard::UserElsewhere())
             return;
-        if (++m_asked < AwaitedWindowAsks) {
-            BringToFront(m_window);
-            m_patience.start();
-            return;
-        }
-        m_handedTo = m_window;
-        Enter(KeysWait::Free);
+        if (++m_asked >= AwaitedWindowAsks) return HandTo(m_window);
+        BringToFront(m_window);
+        m_patience.start(AwaitedWindowPatienceMs);
     }
 
     static HeldKeys* s_the;
     KeysWait m_state = KeysWait::Free;
-    // The awaited window (ForWindow), or the busy one (ForNextWindow).
-    QPointer<QWidget> m_window;
-    // The window the keys were handed to once it had them (or the wait for
-    // it ran out): they reach it for as long as it stays.
-    QPointer<QWidget> m_handedTo;
+    QPointer<QWidget> m_window;   // the awaited window, or the busy one
+    QPointer<QWidget> m_handedTo; // see HandTo
     std::deque<Held> m_held;
-    // The commands on their way, and those that run, each with the window it
-    // brought up (null while it has none on the screen).
+    // The commands on their way, and those that run with the window each
+    // brought up (null while it has none up).
     int m_queued = 0;
     std::vector<QPointer<QWidget>> m_commands;
     QTimer m_patience;
     int m_asked = 0;
-    // The held key being handed to its window now, and how many are.
+    // The held key being handed on now, and how many are.
     const QEvent* m_delivered = nullptr;
     int m_delivering = 0;
     bool m_deliveryPosted = false;
@@ -536,8 +516,8 @@ bool HeldKeys::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     if (type == QEvent::ShortcutOverride) {
-        // Asked by the toolkit before it takes the key as a shortcut: a key
-        // that is to wait is no shortcut now.
+        // Asked before the toolkit takes a key as a shortcut: a key that is
+        // to wait is none now.
         if (!watched->isWindowType() || !event->spontaneous()) return false;
         Settle();
         if (m_state == KeysWait::Free && m_held.empty() && !TakesNoKeys(watched, *event, false)) return false;
@@ -545,50 +525,33 @@ bool HeldKeys::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     if (type == QEvent::Hide) {
-        bool commandWindow = false;
-        for (QPointer<QWidget>& window : m_commands)
-            if (window == watched) {
-                window = nullptr;
-                commandWindow = true;
-            }
-        if (m_state == KeysWait::ForWindow && watched == m_window) {
-            // The keys were for it alone.
-            m_held.clear();
-            Enter(CommandWaits() ? KeysWait::ForCommand : KeysWait::Free);
-        } else if (m_state == KeysWait::Free && commandWindow && CommandWaits()) {
-            Enter(KeysWait::ForCommand);
-        }
+        const bool commandWindow = std::find(m_commands.begin(), m_commands.end(), watched) != m_commands.end();
+        std::replace(m_commands.begin(), m_commands.end(), QPointer<QWidget>(qobject_cast<QWidget*>(watched)),
+                     QPointer<QWidget>());
+        if (m_state == KeysWait::ForWindow && watched == m_window) WindowGone();
+        else if (m_state == KeysWait::Free && commandWindow) Enter(CommandWaits() ? KeysWait::ForCommand : KeysWait::Free);
     }
     if (type == QEvent::Hide || type == QEvent::EnabledChange) BusyWindowTakesKeys(qobject_cast<QWidget*>(watched));
+    // The user chose another window of the program: it takes the keys now.
     if (type == QEvent::WindowActivate && m_state == KeysWait::ForWindow && watched != m_window &&
-        Keyboard::UsableAt(qobject_cast<QWidget*>(watched))) {
-        // The user chose another window of the program: it takes the keys
-        // from now on, and those held reach the awaited window (should it
-        // take keys) as they would have.
-        if (ChooseFocusControl(m_window) != nullptr) m_handedTo = m_window;
-        else m_held.clear();
-        Enter(KeysWait::Free);
-    }
-    if (type == QEvent::WindowActivate || type == QEvent::FocusIn || type == QEvent::Hide || type == QEvent::Show) {
-        Settle();
-        DeliverLater();
-    }
+        Keyboard::UsableAt(qobject_cast<QWidget*>(watched)))
+        HandTo(m_window);
+    if (type == QEvent::WindowActivate || type == QEvent::FocusIn || type == QEvent::Hide || type == QEvent::Show)
+        Settle(), DeliverLater();
     return false;
 }
 
 } // namespace
 
 void WatchHeldKeys() { InstallWatcherOnce<HeldKeys>(); }
-
 void WindowComesUp(QWidget* window, ComingUp kind) { HeldKeys::The()->WindowComesUp(window, kind); }
+KeysWait HeldKeysState() { return HeldKeys::The()->State(); }
 
 void Form::SetKeysWaitForNextWindow(bool wait)
 {
     m_keysWait = wait;
     if (!wait) HeldKeys::The()->BusyWindowTakesKeys(m_window);
 }
-
-KeysWait HeldKeysState() { return HeldKeys::The()->State(); }
 
 void RunCommandLater(std::function<void()> command)
 {
