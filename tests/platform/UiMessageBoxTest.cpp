@@ -6,6 +6,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/QtAccess.h"
 #include "platform/ui/TestHooks.h"
+#include "platform/ui/WindowHints.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/UiDrivers.h"
 
@@ -22,6 +23,9 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -85,6 +89,18 @@ TEST(UiMessageBox, UnsupportedStylesAreProgrammingFaults)
     EXPECT_TRUE(script.Boxes().empty());
 }
 
+namespace {
+// The window system's time now, where it keeps one (a question takes only
+// the keys stamped after it came up), else the time given.
+unsigned long TimeNow(QWidget* window, unsigned long otherwise)
+{
+    auto now = std::make_shared<std::optional<std::uint32_t>>();
+    if (!MarkServerTime(window, [now](std::uint32_t time) { *now = time; })) return otherwise;
+    WaitFor([&] { return now->has_value(); }, 5000);
+    return now->value_or(otherwise);
+}
+} // namespace
+
 // Enter answers with the default button: the first, or the second where the
 // box asks for it.
 TEST(UiMessageBox, EnterAnswersWithTheDefaultButton)
@@ -102,6 +118,7 @@ TEST(UiMessageBox, EnterAnswersWithTheDefaultButton)
         QTimer::singleShot(0, [&] {
             QPointer<QWidget> box = RunningDialog();
             ASSERT_NE(box, nullptr);
+            time = TimeNow(box, time);
             for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
                 if (box.isNull() || !box->isVisible()) break;
                 QWidget* target = box->focusWidget() != nullptr ? box->focusWidget() : box.data();
