@@ -3,7 +3,6 @@
 #include "platform/ui/FormParts.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/QtAccess.h"
-#include "platform/ui/StdControls.h"
 #include "platform/ui/WindowHints.h"
 
 #include <QApplication>
@@ -14,8 +13,6 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMoveEvent>
-#include <QPointer>
-#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -28,8 +25,7 @@ namespace plat {
 
 void FormWindow::keyPressEvent(QKeyEvent* event)
 {
-    // The form's handlers have seen the key: a pop-up does not close on Esc
-    // by itself.
+    // The form's handlers have seen the key: no pop-up closes on Esc itself.
     event->ignore();
 }
 
@@ -59,18 +55,16 @@ void FormWindow::closeEvent(QCloseEvent* event)
 bool FormWindow::TakeCloseRequest()
 {
     if (!Live() || form->IsPopup()) return false;
-    // A window that another keeps from the user stays.
     if (!form->Kept()) GuardHandler([this] { form->Close(); });
     return true;
 }
 
 namespace {
-// Hands the window system's requests to close a framed form's window to the
-// form before the toolkit sees them. While a window answers one, the toolkit
-// lets every further request through unasked, and the answer may run a
-// message loop (a question, Save As) whose dialog leaves the window's close
-// box open: a second click would take the window away for good. Here each
-// request asks the form anew, and the first one's dialog keeps the window.
+// Hands the window system's close requests for a framed form to the form
+// before the toolkit: while a window answers one, the toolkit lets further
+// requests through unasked, and the answer may run a message loop (a
+// question, Save As) that leaves the close box open, so a second click would
+// take the window away for good. Here each request asks the form anew.
 class CloseRequestGuard : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -146,10 +140,7 @@ void Form::Dismantle()
     LeaveModalList();
     if (m_loop != nullptr) m_loop->exit();
     MainFormGone(this);
-    if (OnDestroy) {
-        auto handler = std::move(OnDestroy);
-        GuardHandler(handler);
-    }
+    if (auto handler = std::move(OnDestroy)) GuardHandler(handler);
     DestroyOwned();
     // (An owned form that went just now may have handed the keyboard here.)
     Keyboard::Forget(this);
@@ -190,12 +181,10 @@ void Form::ApplyWindowFlags()
     Qt::WindowFlags flags = Qt::Popup | Qt::FramelessWindowHint;
     if (m_borderStyle != bsNone) {
         flags = (IsDialog() ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-        const bool normal = m_borderStyle == bsSingle || m_borderStyle == bsSizeable;
-        if ((m_borderIcons & biSystemMenu) != 0) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-        if ((m_borderIcons & biSystemMenu) != 0 && normal) {
-            if ((m_borderIcons & biMinimize) != 0) flags |= Qt::WindowMinimizeButtonHint;
-            if ((m_borderIcons & biMaximize) != 0 && m_borderStyle == bsSizeable) flags |= Qt::WindowMaximizeButtonHint;
-        }
+        const bool systemMenu = (m_borderIcons & biSystemMenu) != 0;
+        if (systemMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        if (!IsDialog()) flags |= Qt::WindowMinimizeButtonHint;
+        if (systemMenu && (m_borderIcons & biMaximize) != 0 && m_borderStyle == bsSizeable) flags |= Qt::WindowMaximizeButtonHint;
     }
     if (m_window->windowFlags() == flags) return;
     const bool wasVisible = m_window->isVisible();
@@ -215,9 +204,8 @@ bool Form::IsDialog() const
 
 void Form::ShowWindow()
 {
-    // A dialog (a window without a minimise button: dialogs, tool windows,
-    // windows without border icons) is one the user may neither minimise
-    // nor maximise, whatever the window manager would offer by itself.
+    // A dialog (IsDialog) cannot be minimised, nor maximised without its
+    // button, whatever the window manager would offer by itself.
     const bool systemMenu = (m_borderIcons & biSystemMenu) != 0;
     if (IsDialog()) {
         WindowFunctions functions;
@@ -248,16 +236,8 @@ static QMargins FrameOf(const QWidget* window)
 
 int Form::Left() const { return m_window->pos().x(); }
 int Form::Top() const { return m_window->pos().y(); }
-int Form::Width() const
-{
-    const QMargins m = FrameOf(m_window);
-    return m_window->width() + m.left() + m.right();
-}
-int Form::Height() const
-{
-    const QMargins m = FrameOf(m_window);
-    return m_window->height() + m.top() + m.bottom();
-}
+int Form::Width() const { return (m_window->rect() + FrameOf(m_window)).width(); }
+int Form::Height() const { return (m_window->rect() + FrameOf(m_window)).height(); }
 
 void Form::SetBounds(int left, int top, int width, int height)
 {
@@ -304,9 +284,7 @@ Rect Form::NormalBounds() const
 {
     const QRect normal = m_window->normalGeometry();
     if (GetWindowState() == wsNormal || !normal.isValid()) return BoundsRect();
-    const QMargins m = FrameOf(m_window);
-    return {normal.x() - m.left(), normal.y() - m.top(), normal.x() + normal.width() + m.right(),
-            normal.y() + normal.height() + m.bottom()};
+    return FromQRect(normal + FrameOf(m_window));
 }
 
 int Form::ClientWidth() const { return m_client->width(); }
@@ -386,20 +364,17 @@ bool Form::Visible() const { return m_window->isVisible(); }
 void Form::SetVisible(bool visible)
 {
     if (!visible) {
-        if (m_modal) {
-            // A modal form that is hidden ends as if closed.
-            if (m_modalResult == mrNone) SetModalResult(mrCancel);
-            return;
-        }
-        HideWindow();
+        if (m_modal)
+            Close(); // a modal form that is hidden ends as if closed
+        else
+            HideWindow();
         return;
     }
     if (m_window->isVisible()) {
         BringBack();
         return;
     }
-    // A form with an owner, or a dialog, is transient for the window beneath:
-    // the window manager keeps it above that one and minimises them together.
+    // Transient for the window beneath (see Form.h).
     m_window->winId();
     QWindow* handle = m_window->windowHandle();
     handle->setTransientParent(nullptr);
@@ -425,8 +400,6 @@ void Form::SetVisible(bool visible)
     }
     ApplySizeLimits();
     LayoutWindow();
-    // The window system's keyboard and pointer stay where they were: the
-    // toolkit hands the pop-up every key that arrives at the window beneath.
     if (IsPopup()) GiveUpPopupGrabs();
     Keyboard::NoteShown(this);
     RestoreFocusControl();

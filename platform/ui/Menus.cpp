@@ -58,6 +58,16 @@ int KeyOfName(std::string_view name)
     return n >= 1 && n <= 12 ? VK_F1 + n - 1 : 0;
 }
 
+QKeySequence KeySequenceOf(ShortCut shortCut)
+{
+    const int key = QtKeyOf(shortCut & 0xFF);
+    if (key == 0) return {};
+    unsigned bits = 0;
+    for (const Modifier& m : kModifiers)
+        if ((shortCut & m.bit) != 0) bits |= m.shift;
+    return QKeySequence(QKeyCombination(ModifiersOf(ShiftState(bits)), static_cast<Qt::Key>(key)));
+}
+
 } // namespace
 
 ShortCut TextToShortCut(std::string_view text)
@@ -101,20 +111,6 @@ ShortCut ShortCutOf(int key, ShiftState shift)
     return shortCut;
 }
 
-namespace {
-
-QKeySequence KeySequenceOf(ShortCut shortCut)
-{
-    const int key = QtKeyOf(shortCut & 0xFF);
-    if (key == 0) return {};
-    unsigned bits = 0;
-    for (const Modifier& m : kModifiers)
-        if ((shortCut & m.bit) != 0) bits |= m.shift;
-    return QKeySequence(QKeyCombination(ModifiersOf(ShiftState(bits)), static_cast<Qt::Key>(key)));
-}
-
-} // namespace
-
 // ---- MenuItem ----
 
 namespace {
@@ -124,6 +120,21 @@ const MenuItem& RootOf(const MenuItem& item)
     const MenuItem* root = &item;
     while (root->Parent() != nullptr) root = root->Parent();
     return *root;
+}
+
+MenuItem* ChoosableItemOf(MenuItem& item, ShortCut shortCut)
+{
+    if (shortCut == 0) return nullptr;
+    for (int i = 0; i < item.Count(); ++i) {
+        MenuItem* sub = item.Items(i);
+        if (!sub->Visible() || !sub->Enabled() || sub->IsSeparator()) continue;
+        if (sub->Count() > 0) {
+            if (MenuItem* found = ChoosableItemOf(*sub, shortCut)) return found;
+        } else if (sub->GetShortCut() == shortCut) {
+            return sub;
+        }
+    }
+    return nullptr;
 }
 
 // Takes the shortcut key of an item of a main menu from the toolkit: the key
@@ -163,8 +174,7 @@ MenuItem::MenuItem(Component* owner) : Component(owner), m_action(new QAction())
 void MenuItem::ClickLater()
 {
     if (m_action == nullptr) return;
-    std::weak_ptr<bool> alive = m_alive;
-    RunCommandLater([this, alive] {
+    RunCommandLater([this, alive = std::weak_ptr(m_alive)] {
         if (!alive.expired()) Click();
     });
 }
@@ -330,25 +340,6 @@ MenuItem* MainMenu::ItemOfMenuKey(int qtKey) const
     return nullptr;
 }
 
-namespace {
-
-MenuItem* ChoosableItemOf(MenuItem& item, ShortCut shortCut)
-{
-    if (shortCut == 0) return nullptr;
-    for (int i = 0; i < item.Count(); ++i) {
-        MenuItem* sub = item.Items(i);
-        if (!sub->Visible() || !sub->Enabled() || sub->IsSeparator()) continue;
-        if (sub->Count() > 0) {
-            if (MenuItem* found = ChoosableItemOf(*sub, shortCut)) return found;
-        } else if (sub->GetShortCut() == shortCut) {
-            return sub;
-        }
-    }
-    return nullptr;
-}
-
-} // namespace
-
 MenuItem* MainMenu::ItemOfShortCut(ShortCut shortCut) const { return ChoosableItemOf(*m_root, shortCut); }
 MenuItem* PopupMenu::ItemOfShortCut(ShortCut shortCut) const { return ChoosableItemOf(*m_root, shortCut); }
 
@@ -363,9 +354,7 @@ void MainMenu::ChooseShortCutLater(ShortCut shortCut)
     // (the toolkit may match a key against the window it takes for active
     // while another of the program's has the keyboard).
     if (m_form.Kept()) return;
-    Form* form = &m_form;
-    std::weak_ptr<bool> alive = m_form.m_alive;
-    RunCommandLater([form, alive, shortCut] {
+    RunCommandLater([form = &m_form, alive = std::weak_ptr(m_form.m_alive), shortCut] {
         if (alive.expired() || form->m_menu == nullptr || form->Kept()) return;
         if (MenuItem* item = form->m_menu->ItemOfShortCut(shortCut)) item->Click();
     });

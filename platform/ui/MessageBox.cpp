@@ -25,8 +25,7 @@ namespace plat {
 
 namespace {
 
-// Room beside the caption in the frame of a window manager: the window's
-// icon and its buttons.
+// Room beside the caption in a window manager's frame: the icon and buttons.
 constexpr int CaptionRoom = 100;
 
 // Makes a box at least as wide as its caption in a bold title font, so that
@@ -42,13 +41,12 @@ void FitCaption(QMessageBox& box)
                   grid->columnCount());
 }
 
-// Lets a message box take only the key strokes that begin on it: a key that
-// went down on the window the box came up over (and closed a dialog there,
-// say) and is still held must not answer the box. A question (a box with
-// more than one button) takes only the keys pressed once it was on the
-// screen: no key typed ahead of it discards, replaces or stops anything. The
-// letter of a button (Y for Yes) answers the box at once, so that the keys
-// typed behind it reach the window beneath.
+// A message box takes only key strokes that begin on it: a key still held
+// from the window beneath (where it closed a dialog, say) never answers it.
+// A question (more than one button) takes only keys pressed once it was on
+// the screen: no key typed ahead discards, replaces or stops anything. A
+// button's letter (Y for Yes) answers at once, so that the keys typed behind
+// it reach the window beneath.
 class BoxKeys : public QObject {
 public:
     explicit BoxKeys(QMessageBox& box, bool question) : m_box(box), m_question(question)
@@ -152,12 +150,10 @@ int MessageBox(const std::string& text, const std::string& caption, unsigned fla
         box.setDefaultButton(second ? QMessageBox::Cancel : QMessageBox::Ok);
     else
         box.setDefaultButton(second ? QMessageBox::No : QMessageBox::Yes);
-    if (buttons == MB_OK)
-        box.setEscapeButton(QMessageBox::Ok);
-    else if (buttons == MB_OKCANCEL || buttons == MB_YESNOCANCEL)
-        box.setEscapeButton(QMessageBox::Cancel);
-    else
-        box.setEscapeButton(QMessageBox::No);
+    const QMessageBox::StandardButton escape = buttons == MB_OK      ? QMessageBox::Ok
+                                               : buttons == MB_YESNO ? QMessageBox::No
+                                                                     : QMessageBox::Cancel;
+    box.setEscapeButton(escape);
     // A message box offers no minimise or maximise: the window it belongs
     // to waits for it.
     box.winId();
@@ -167,16 +163,15 @@ int MessageBox(const std::string& text, const std::string& caption, unsigned fla
     BoxKeys keys(box, buttons != MB_OK);
     ShownBox shown(box, text);
     RunDialog(box);
-    switch (box.standardButton(box.clickedButton())) {
+    // Withdrawn (rejected), no button was clicked: the escape button answers.
+    QMessageBox::StandardButton answer = box.standardButton(box.clickedButton());
+    if (answer == QMessageBox::NoButton) answer = escape;
+    switch (answer) {
     case QMessageBox::Ok: return IDOK;
     case QMessageBox::Yes: return IDYES;
     case QMessageBox::No: return IDNO;
-    case QMessageBox::Cancel: return IDCANCEL;
-    default: break;
+    default: return IDCANCEL;
     }
-    if (buttons == MB_OK) return IDOK;
-    if (buttons == MB_YESNO) return IDNO;
-    return IDCANCEL;
 }
 
 bool WithdrawMessageBox(const std::string& text)
@@ -185,9 +180,7 @@ bool WithdrawMessageBox(const std::string& text)
         return true;
     for (ShownBox* shown = g_shown; shown != nullptr; shown = shown->older) {
         if (shown->withdrawn || shown->text != text) continue;
-        // Rejected, the box has no button clicked: MessageBox answers with
-        // the escape button.
-        shown->withdrawn = true;
+        shown->withdrawn = true; // MessageBox answers with the escape button
         shown->box.reject();
         return true;
     }
