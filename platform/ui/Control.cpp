@@ -24,12 +24,10 @@ namespace plat {
 
 namespace {
 const char* const kControlProperty = "plat_control";
-// The window's property that names the control that kept the focus while
-// the activation went elsewhere (ReportFocusChange).
+// The window's note of the control that kept its focus while inactive.
 const char* const kKeptFocus = "plat_kept_focus";
 
-// Passes the mouse and focus events of every control's widget to the
-// control's handlers; the widget then handles them as usual.
+// Passes every control's mouse and focus events to its handlers first.
 class InputRouter : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -78,10 +76,9 @@ QWidget* FocusTakenByPress(QWidget* target)
 }
 
 // Where no window manager activates a window before a press on it, the press
-// moves the focus at once: the control that had it hears of no change, and an
-// edit open in it would never be handed on. So the control that is to lose
-// the focus is told first, as where a manager activates the window before the
-// press. False when the handler took the window away.
+// moves the focus at once and the control that had it hears of no change (an
+// edit open in it would never be handed on), so it is told first. False when
+// the handler took the window away.
 bool ExitBeforePressOnInactiveWindow(QWindow* handle, const QMouseEvent& press)
 {
     if (QApplication::activePopupWidget() != nullptr) return true;
@@ -95,14 +92,12 @@ bool ExitBeforePressOnInactiveWindow(QWindow* handle, const QMouseEvent& press)
     if (losing == nullptr || losing == ControlOfWidget(next) || !losing->OnExit) return true;
     window->setProperty(kKeptFocus, QVariant());
     QPointer<QWindow> alive = handle;
-    std::function<void()> handler = losing->OnExit;
-    GuardHandler(handler);
+    GuardHandler(std::function<void()>(losing->OnExit)); // a copy: it may free the control
     return !alive.isNull();
 }
 
-// Notes the modifier keys and buttons of every key and mouse event, before
-// any window or control sees it; and before a press on a window that is
-// not active reaches it, tells the control that is to lose the focus.
+// Notes the modifiers and buttons of every key and mouse event before any
+// window sees it; tells the losing control before a press on an inactive one.
 class InputStateWatcher : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -112,11 +107,10 @@ protected:
                 if (!ExitBeforePressOnInactiveWindow(handle, *static_cast<QMouseEvent*>(event))) return true;
         switch (event->type()) {
         case QEvent::KeyPress:
-        case QEvent::KeyRelease: {
+        case QEvent::KeyRelease:
             // Keys carry no buttons: those of the latest mouse event stay.
             g_inputState = ShiftState(ShiftOf(static_cast<QKeyEvent*>(event)->modifiers()).bits | g_heldButtons);
             break;
-        }
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
@@ -193,9 +187,8 @@ bool ReportMouseEvent(Control& control, QEvent* event)
         break;
     case QEvent::MouseButtonDblClick:
         if (control.OnDblClick) {
-            std::function<void()> handler = control.OnDblClick;
             QPointer<QWidget> alive = control.Widget();
-            handler();
+            std::function<void()>(control.OnDblClick)(); // a copy: it may free the control
             if (alive.isNull()) break;
         }
         if (control.OnMouseDown) control.OnMouseDown(button, ShiftState(shift.bits | ssDouble), p.x(), p.y());
@@ -218,9 +211,8 @@ void ReportFocusChange(Control& control, const QFocusEvent& event)
     // within the window: a control that loses the focus that way and gets it
     // back hears nothing. (The first control focused in a window does enter.)
     QWidget* window = control.Widget()->window();
-    const bool toPopup = event.type() == QEvent::FocusOut && FocusGoesToPopup(control.Widget());
-    const bool passing =
-        toPopup || event.reason() == Qt::ActiveWindowFocusReason || event.reason() == Qt::PopupFocusReason;
+    const bool passing = (event.type() == QEvent::FocusOut && FocusGoesToPopup(control.Widget())) ||
+                         event.reason() == Qt::ActiveWindowFocusReason || event.reason() == Qt::PopupFocusReason;
     if (event.type() == QEvent::FocusOut) {
         window->setProperty(kKeptFocus, passing ? QVariant::fromValue(static_cast<void*>(&control)) : QVariant());
         if (!passing && control.OnExit) control.OnExit();
@@ -289,8 +281,7 @@ Control::Control(Component* owner, Container* parent, QWidget* widget)
         m_parent->m_controls.push_back(this);
         RecordDesign(m_widget->x(), m_widget->y(), m_widget->width(), m_widget->height());
         if (Form* form = m_parent->ParentForm()) form->WatchKeys(m_widget);
-        // On a container that is shown already the control shows at once
-        // (a widget added later would stay hidden).
+        // Shown now on a shown container (a widget added later stays hidden).
         if (m_parent->ClientWidget()->isVisible()) m_widget->show();
     }
 }
@@ -542,7 +533,7 @@ void Container::Realign()
         if (c->m_align != alNone) continue;
         const Control::Design& d = c->m_design;
         int left = d.left, top = d.top, w = d.width, h = d.height;
-        // Anchored on both sides it stretches, on the far side alone it moves.
+        // Anchored on both sides it stretches, on the far side only it moves.
         if ((c->m_anchors & akRight) != 0) ((c->m_anchors & akLeft) != 0 ? w : left) += width - d.parentWidth;
         if ((c->m_anchors & akBottom) != 0) ((c->m_anchors & akTop) != 0 ? h : top) += height - d.parentHeight;
         c->ApplyGeometry(left, top, w, h);

@@ -92,10 +92,8 @@ void FormWindow::moveEvent(QMoveEvent* event)
 void FormWindow::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (Live() && event->type() == QEvent::ActivationChange) {
-        const bool active = isActiveWindow();
-        GuardHandler([this, active] { form->HandleActivation(active); });
-    }
+    if (Live() && event->type() == QEvent::ActivationChange)
+        GuardHandler([this, active = isActiveWindow()] { form->HandleActivation(active); });
 }
 
 void FormWindow::hideEvent(QHideEvent* event)
@@ -184,7 +182,8 @@ void Form::ApplyWindowFlags()
         const bool systemMenu = (m_borderIcons & biSystemMenu) != 0;
         if (systemMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
         if (!IsDialog()) flags |= Qt::WindowMinimizeButtonHint;
-        if (systemMenu && (m_borderIcons & biMaximize) != 0 && m_borderStyle == bsSizeable) flags |= Qt::WindowMaximizeButtonHint;
+        if (systemMenu && (m_borderIcons & biMaximize) != 0 && m_borderStyle == bsSizeable)
+            flags |= Qt::WindowMaximizeButtonHint;
     }
     if (m_window->windowFlags() == flags) return;
     const bool wasVisible = m_window->isVisible();
@@ -206,13 +205,11 @@ void Form::ShowWindow()
 {
     // A dialog (IsDialog) cannot be minimised, nor maximised without its
     // button, whatever the window manager would offer by itself.
-    const bool systemMenu = (m_borderIcons & biSystemMenu) != 0;
     if (IsDialog()) {
-        WindowFunctions functions;
-        functions.close = systemMenu;
-        functions.resize = m_borderStyle == bsSizeable;
-        functions.maximize = m_borderStyle == bsSizeable && systemMenu && (m_borderIcons & biMaximize) != 0;
-        SetWindowFunctions(m_window, functions);
+        const bool systemMenu = (m_borderIcons & biSystemMenu) != 0;
+        const bool sizeable = m_borderStyle == bsSizeable;
+        SetWindowFunctions(m_window, {.close = systemMenu, .resize = sizeable,
+                                      .maximize = sizeable && systemMenu && (m_borderIcons & biMaximize) != 0});
         KeepFromMinimising(m_window);
     }
     m_window->show();
@@ -386,14 +383,12 @@ void Form::SetVisible(bool visible)
     }
     if (beneath != nullptr) beneath->winId();
     handle->setTransientParent(beneath != nullptr ? beneath->windowHandle() : nullptr);
-    // Not activated while the user works in another program (nor by the
-    // window manager): the window waits on the screen for the user.
+    // Activated (also by the window manager) only when the program may.
     const bool activate = !IsPopup() && Keyboard::MayActivate();
     if (!IsPopup()) ActivateWhenShown(m_window, activate);
     ShowWindow();
     if (m_pendingOuter) {
-        // Shown at the outer size; the frame, as far as it is known yet,
-        // comes off it (see ApplyPendingOuterSize for the rest).
+        // The outer size less the frame known so far (ApplyPendingOuterSize).
         const QMargins m = FrameOf(m_window);
         ResizeWindow(m_pendingWidth - m.left() - m.right(), m_pendingHeight - m.top() - m.bottom());
         ApplyPendingOuterSize();

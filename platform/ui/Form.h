@@ -1,33 +1,32 @@
 #pragma once
 // Top-level windows.
 //
-// A form is shown non-modally (Show) or modally (ShowModal, which returns its
-// modal result once set: by a button with a modal result, by a handler, by
-// Esc through the cancel button, Enter through the default button, or
-// mrCancel as the window closes). Its close query may refuse (a refused modal
-// close resets the result to mrNone). Its owner frees it with itself; it may
-// be freed at any time, with `delete` from outside its handlers and Release
-// from inside. OnDestroy runs as it is freed, before its controls go.
+// A form is shown non-modally (Show) or modally (ShowModal returns the modal
+// result once set: by a button or a handler, by Esc through the cancel
+// button, Enter through the default button, or mrCancel as the window
+// closes). The close query may refuse (a refused modal close resets the
+// result to mrNone). Its owner frees it with itself; it may be freed at any
+// time, with `delete` from outside its handlers and Release from inside.
+// OnDestroy runs as it is freed, before its controls go.
 //
 // Keys: with key preview the form's key handlers see every key before the
 // focus control (otherwise only keys sent to the form itself). A key stroke
 // belongs to the window where its key went down: the repeats and release of a
 // key that went down elsewhere (on a box it closed) never reach this form's
-// controls. Commands (a menu item chosen, a shortcut typed) run once the
-// program is back in its message loop, in order; the keys typed behind one
-// wait, and reach what it brings up (a dialog, once active) in order.
+// controls. Commands (a menu item, a shortcut) run once back in the message
+// loop, in order; the keys typed behind one wait, and reach what it brings up
+// (a dialog, once active) in order.
 //
-// Pop-ups: a form without border (bsNone) is a pop-up. From the moment it is
-// shown the program hands it every key typed, while the activation stays on
-// the window beneath; it holds neither the window system's keyboard nor its
-// pointer. It reports OnActivate as it is shown, and OnDeactivate as it
-// closes: on a press on another window of the program (the press then goes on
-// to where it was made), when the program loses the activation, when the
-// window beneath moves or changes its size, when the program shows another
-// window, and when a command or menu key typed into it goes on to the menus
-// of its window. Hidden by the program it reports OnDeactivate once back in
-// the message loop; released, nothing more. A press outside a toolkit menu
-// that lies over it (its row menu) closes the menu alone.
+// Pop-ups: a form without border (bsNone) is a pop-up. From its showing the
+// program hands it every key typed, while the activation stays on the window
+// beneath; it holds neither the window system's keyboard nor its pointer. It
+// reports OnActivate as it is shown, and OnDeactivate as it closes: on a
+// press on another window of the program (the press then goes on), when the
+// program loses the activation, when the window beneath moves or is resized,
+// when the program shows another window, and when a command or menu key typed
+// into it goes on to its window's menus. Hidden by the program it reports
+// OnDeactivate once back in the message loop; released, nothing more. A press
+// outside a toolkit menu over it (its row menu) closes the menu alone.
 //
 // The activation: the program activates a window of its own accord (one it
 // shows or focuses, the one beneath one that closed) only while it has the
@@ -41,10 +40,10 @@
 // forms go to it, in order. When it is hidden (closed, released, freed, a
 // modal form ended), or a toolkit dialog over it closes, the keyboard goes
 // back to the window beneath (FormBeneath), which is activated even where no
-// window manager would hand it on. A hidden or freed form is gone for the
-// user at once: keys still sent to its window go to the form with the
-// keyboard. A form keeps its focus control while disabled, hidden or
-// inactive, and gives it the focus again as it returns.
+// window manager would do so. A hidden or freed form is gone for the user at
+// once: keys still sent to its window go to the form with the keyboard. A
+// form keeps its focus control while disabled, hidden or inactive, and gives
+// it the focus again as it returns.
 //
 // A form is kept from the user by the modal form that runs (unless owned by
 // it at any depth), by the window that disabled it (the form with the
@@ -132,20 +131,19 @@ public:
     // A state set while the form is hidden takes effect when it is shown.
     WindowState GetWindowState() const;
     void SetWindowState(WindowState state);
-    // The outer rectangle of the normal state (the one a minimised or
-    // maximised window returns to).
+    // Its bounds, or, minimised or maximised, the bounds it returns to.
     Rect NormalBounds() const;
 
     // Showing makes the form the active window and then runs OnShow.
     bool Visible() const override;
     void SetVisible(bool visible) override;
-    // A form enabled again takes the keyboard when the window that had it
-    // went while this one was disabled (a dialog or message box over it).
+    // Enabled again, the form takes the keyboard if the window that had it
+    // went meanwhile (a dialog or message box over it).
     void SetEnabled(bool enabled) override;
     // Activates the form, with the focus at the control that had it.
     void SetFocus() override;
-    // Returns the modal result. Under a test script (TestHooks.h) the
-    // script's next driver runs instead of a message loop.
+    // Shows the form modally and returns its modal result; under a test
+    // script (TestHooks.h) its next driver runs instead of a message loop.
     int ShowModal();
     bool Modal() const { return m_modal; }
     int ModalResult() const { return m_modalResult; }
@@ -154,8 +152,7 @@ public:
     // the close query allows, OnClose runs and the form is hidden; closing
     // the application's main form ends the message loop.
     void Close();
-    // OnCloseQuery's answer (true without a handler).
-    bool CloseQuery();
+    bool CloseQuery(); // OnCloseQuery's answer (true without a handler)
     // Hides the form at once and frees it once back in the message loop.
     void Release();
     // A command of the window (a menu item, pop-up menu item, tool button or
@@ -167,8 +164,7 @@ public:
 
     bool KeyPreview() const { return m_keyPreview; }
     void SetKeyPreview(bool preview) { m_keyPreview = preview; }
-    // The control that has (or, in an inactive window, will get) the focus.
-    Control* ActiveControl() const;
+    Control* ActiveControl() const; // has the focus (or will, when activated)
     MainMenu* Menu() const { return m_menu; }
 
     QWidget* ClientWidget() const override { return m_client; }
@@ -187,8 +183,7 @@ public:
     // it once it is active; cleared with none shown, they are dropped.
     void SetKeysWaitForNextWindow(bool wait);
 
-    // For the window layer: routes the keys of a widget on this form.
-    void WatchKeys(QWidget* widget);
+    void WatchKeys(QWidget* widget); // for the window layer: routes its keys
 
 private:
     friend class FormHost;
@@ -212,14 +207,11 @@ private:
     void LayoutWindow();
     int MenuBarHeight(int width) const;
     Form* OwnerForm() const;
-    // A framed window without a minimise button.
-    bool IsDialog() const;
+    bool IsDialog() const; // a framed window without a minimise button
     bool IsPopup() const { return m_borderStyle == bsNone; }
     void EndModal();
-    // Out of the modal forms that run (FormModality.cpp).
-    void LeaveModalList();
-    // Runs the step once back in the message loop, unless the form is gone.
-    void Later(void (Form::*step)());
+    void LeaveModalList(); // out of the modal forms that run
+    void Later(void (Form::*step)()); // runs it back in the message loop, unless the form is gone
     // The form goes for the program: OnDestroy runs, its controls and the
     // components it owns go, and none of its handlers runs any more.
     void Dismantle();
@@ -228,22 +220,17 @@ private:
     // Shown, enabled, not on its way out (nor a modal form whose result is
     // set), and kept by no window: the form can take the keyboard.
     bool Usable() const;
-    // The keyboard belongs to this form from now on (see above).
-    void TakeKeyboard();
-    // The window that a key arriving here belongs to, when not this one.
-    QWidget* KeyboardElsewhere() const;
+    void TakeKeyboard(); // the keyboard is this form's from now on (see above)
+    QWidget* KeyboardElsewhere() const; // the window a key arriving here is for, if another
     void HandleActivation(bool active);
     // OnActivate, and OnDeactivate, each once for an activation.
     void ReportActivation();
     void ReportDeactivation();
-    // The keyboard goes on to the window beneath: the form to activate for
-    // it, or null (the user went to another program, or none can take it).
+    // The keyboard goes to the window beneath: the form to activate, or null.
     Form* HandKeyboardOn();
-    // Asks the window system to activate the form (once more, should
-    // nothing of the program be active a moment later).
+    // Asks the window system to activate the form (again if need be).
     void TakeActivation();
-    // Hides the window, the keyboard handed on first.
-    void HideWindow();
+    void HideWindow(); // the keyboard handed on first
     void WindowHidden();
     void KeepFocusControl(); // while the form is disabled or hidden
     void RestoreFocusControl();
@@ -253,7 +240,7 @@ private:
     // held key presses no button).
     bool DispatchKey(Control* target, const QKeyEvent& event, bool repeat = false);
     Button* FindButton(bool cancel) const;
-    // A menu bar key is about to act: the focus control lets go first.
+    // A menu bar key is about to open a menu: the focus control lets go.
     void BeforeMenuKey(QWidget* focus, const QKeyEvent& event);
     // The form whose menu bar answers keys typed here (this one, a pop-up's
     // owner at any depth); null when none, or the user may not use it now.
@@ -272,8 +259,7 @@ private:
     void DismissPopupsOver();
 
     // ---- modality (FormModality.cpp) ----
-    // The modal form that keeps the user from this form, or null.
-    Form* BlockingModal() const;
+    Form* BlockingModal() const; // the modal form keeping this one, or null
     // The window that keeps the user from this form (see above), or null;
     // Kept also counts a toolkit dialog that runs.
     Form* Keeper() const;

@@ -16,8 +16,7 @@ class FormWindow : public QWidget {
 public:
     FormWindow() : QWidget(nullptr, Qt::Window) {}
     Form* form = nullptr;
-    // The window belongs to a form the program still has.
-    bool Live() const { return form != nullptr && !form->m_destroying; }
+    bool Live() const { return form != nullptr && !form->m_destroying; } // its form is still there
     // The close box: a framed form takes the request (true), closing as Close
     // does unless kept from the user; a pop-up leaves it to the toolkit.
     bool TakeCloseRequest();
@@ -47,8 +46,7 @@ public:
     // The framed form the keyboard belongs to (Form.h), or null.
     static Form* Owner() { return s_owner; }
     static void SetOwner(Form* form);
-    // The form goes: it holds the keyboard no more.
-    static void Forget(const Form* form);
+    static void Forget(const Form* form); // the form goes, and the keyboard with it
     // The window that had the keyboard went and none could take it (the one
     // beneath was disabled): the next form enabled takes it.
     static bool LeftOver() { return s_leftOver; }
@@ -61,15 +59,13 @@ public:
     // activation, or as it starts (no framed form on the screen yet).
     static bool MayActivate();
     // The window system's keyboard focus is in another program's window
-    // (never so where the window system cannot be asked).
+    // (never so where it cannot be asked).
     static bool UserElsewhere();
     // Keys typed at the window reach nothing: its form is disabled, and no
     // window keeps it (the program is busy).
     static bool ReachNothingAt(const QWidget* window);
-    // The window is a framed form's that can take the keyboard (Usable).
-    static bool UsableAt(const QWidget* window);
-    // The window's form has its keys wait for the next window (Form.h).
-    static bool KeysWaitAt(const QWidget* window);
+    static bool UsableAt(const QWidget* window); // a framed form's that is Usable
+    static bool KeysWaitAt(const QWidget* window); // its keys wait (SetKeysWaitForNextWindow)
     // The forms on the screen, the newest shown last.
     static const std::vector<Form*>& Shown() { return s_shown; }
     static void NoteShown(Form* form);
@@ -94,7 +90,6 @@ Form* FormBeneath(const QWidget* window, bool usableOnly);
 
 // The form whose window the widget lies on, while the program has it.
 Form* LiveFormOf(const QWidget* widget);
-
 // Raises the window (where the platform can) and activates it.
 void BringToFront(QWidget* window);
 
@@ -111,9 +106,8 @@ void WatchHeldKeys();
 enum class ComingUp { Popup, Form, Dialog, Question };
 void WindowComesUp(QWidget* window, ComingUp kind);
 
-// The pop-up the toolkit routes keys and mouse to gives up the window
-// system's keyboard and pointer (the toolkit takes them for it as it shows,
-// and again as a menu over it closes).
+// The active pop-up gives up the keyboard and pointer grabs the toolkit takes
+// for it (as it shows, and again as a menu over it closes).
 void GiveUpPopupGrabs();
 
 // The window's focus control; in a window that has not chosen one yet, the
@@ -122,8 +116,7 @@ QWidget* ChooseFocusControl(QWidget* window);
 // A key or input method event that arrived at a window of the program, to
 // another window's focus control (ChooseFocusControl), or that window itself.
 void HandEventTo(QWidget* window, const QEvent& event);
-// A copy of a key or input method event, to send on.
-std::unique_ptr<QEvent> CopyOfKey(const QEvent& event);
+std::unique_ptr<QEvent> CopyOfKey(const QEvent& event); // to send on
 
 // Installs a watcher of all the program's events, once, for good.
 template <typename Watcher>

@@ -17,8 +17,7 @@ namespace plat {
 
 namespace {
 
-// The pop-up form the toolkit routes keys and mouse to; null when none, or a
-// menu lies over it.
+// The pop-up form the toolkit routes input to, unless a menu lies over it.
 Form* ActivePopupForm()
 {
     QWidget* popup = QApplication::activePopupWidget();
@@ -56,8 +55,8 @@ protected:
             return false;
         }
         if (type == QEvent::Hide || type == QEvent::WinIdChange) {
-            // A menu over a pop-up closed: the toolkit takes the grabs again as
-            // it hides the menu, and as the menu's window goes (WinIdChange).
+            // A menu over a pop-up closed: the toolkit takes the grabs again
+            // as it hides the menu, and as its window goes (WinIdChange).
             auto* widget = qobject_cast<QWidget*>(watched);
             if (widget != nullptr && widget->windowType() == Qt::Popup && widget->isWindow()) GiveUpPopupGrabs();
         }

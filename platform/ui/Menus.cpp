@@ -4,7 +4,7 @@
 #include "platform/ui/QtAccess.h"
 
 #include <QAction>
-#include <QApplication>
+#include <QEvent>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -137,9 +137,8 @@ MenuItem* ChoosableItemOf(MenuItem& item, ShortCut shortCut)
     return nullptr;
 }
 
-// Takes the shortcut key of an item of a main menu from the toolkit: the key
-// runs the command of the key (MainMenu::ChooseShortCutLater), whichever
-// item has it by the time the command runs.
+// A main menu item's shortcut key runs the item that has the key by the time
+// the command runs (MainMenu::ChooseShortCutLater), not the toolkit's match.
 class ShortCutWatcher : public QObject {
 public:
     ShortCutWatcher(QAction* action, MenuItem& item) : QObject(action), m_item(item) { action->installEventFilter(this); }
@@ -281,9 +280,8 @@ void MenuItem::Insert(int index, MenuItem* item)
         if (p == item) return; // an item cannot lie under itself
     if (item->m_parent != nullptr) item->m_parent->Remove(item);
     index = std::clamp(index, 0, Count());
-    QWidget* widget = SubItemWidget();
     QAction* before = index < Count() ? m_items[static_cast<size_t>(index)]->m_action : nullptr;
-    widget->insertAction(before, item->m_action);
+    SubItemWidget()->insertAction(before, item->m_action);
     m_items.insert(m_items.begin() + index, item);
     item->m_parent = this;
     item->ShowPlacement();
@@ -350,9 +348,8 @@ void MainMenu::OpenItem(MenuItem* item)
 
 void MainMenu::ChooseShortCutLater(ShortCut shortCut)
 {
-    // The shortcuts of a window that another keeps from the user do nothing
-    // (the toolkit may match a key against the window it takes for active
-    // while another of the program's has the keyboard).
+    // A kept window's shortcuts do nothing: the toolkit may match a key
+    // against the window it takes for active while another has the keyboard.
     if (m_form.Kept()) return;
     RunCommandLater([form = &m_form, alive = std::weak_ptr(m_form.m_alive), shortCut] {
         if (alive.expired() || form->m_menu == nullptr || form->Kept()) return;
@@ -371,9 +368,8 @@ MainMenu::~MainMenu()
 
 // ---- PopupMenu ----
 
-PopupMenu::PopupMenu(Component* owner) : Component(owner), m_menu(new QMenu())
+PopupMenu::PopupMenu(Component* owner) : Component(owner), m_menu(new QMenu()), m_root(new MenuItem(this, m_menu, {}))
 {
-    m_root = new MenuItem(this, m_menu, {});
 }
 
 PopupMenu::~PopupMenu()

@@ -28,8 +28,7 @@ namespace {
 // Room beside the caption in a window manager's frame: the icon and buttons.
 constexpr int CaptionRoom = 100;
 
-// Makes a box at least as wide as its caption in a bold title font, so that
-// the window manager does not cut the caption of a box with a short text.
+// Wide enough for the caption in a bold title font, lest the frame cut it.
 void FitCaption(QMessageBox& box)
 {
     auto* grid = qobject_cast<QGridLayout*>(box.layout());
@@ -41,12 +40,11 @@ void FitCaption(QMessageBox& box)
                   grid->columnCount());
 }
 
-// A message box takes only key strokes that begin on it: a key still held
-// from the window beneath (where it closed a dialog, say) never answers it.
-// A question (more than one button) takes only keys pressed once it was on
-// the screen: no key typed ahead discards, replaces or stops anything. A
-// button's letter (Y for Yes) answers at once, so that the keys typed behind
-// it reach the window beneath.
+// A box takes only key strokes that begin on it: a key still held from the
+// window beneath (where it closed a dialog, say) never answers it. A question
+// (more than one button) takes only keys pressed once it was shown: no key
+// typed ahead discards, replaces or stops anything. A button's letter (Y for
+// Yes) answers at once, so the keys typed behind it reach the window beneath.
 class BoxKeys : public QObject {
 public:
     explicit BoxKeys(QMessageBox& box, bool question) : m_box(box), m_question(question)
@@ -89,8 +87,7 @@ private:
     KeyStrokes m_strokes;
 };
 
-// A message box while it waits for its answer, for WithdrawMessageBox: the
-// boxes shown form a chain, newest first.
+// The boxes that wait for an answer, newest first, for WithdrawMessageBox.
 class ShownBox;
 ShownBox* g_shown = nullptr;
 class ShownBox {
@@ -137,14 +134,12 @@ int MessageBox(const std::string& text, const std::string& caption, unsigned fla
     case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
     default: box.setIcon(QMessageBox::NoIcon); break;
     }
-    QMessageBox::StandardButtons standard;
     switch (buttons) {
-    case MB_OK: standard = QMessageBox::Ok; break;
-    case MB_OKCANCEL: standard = QMessageBox::Ok | QMessageBox::Cancel; break;
-    case MB_YESNOCANCEL: standard = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
-    default: standard = QMessageBox::Yes | QMessageBox::No; break;
+    case MB_OK: box.setStandardButtons(QMessageBox::Ok); break;
+    case MB_OKCANCEL: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+    case MB_YESNOCANCEL: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel); break;
+    default: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
     }
-    box.setStandardButtons(standard);
     const bool second = (flags & MB_DEFBUTTON2) != 0 && buttons != MB_OK;
     if (buttons == MB_OK || buttons == MB_OKCANCEL)
         box.setDefaultButton(second ? QMessageBox::Cancel : QMessageBox::Ok);
@@ -154,8 +149,7 @@ int MessageBox(const std::string& text, const std::string& caption, unsigned fla
                                                : buttons == MB_YESNO ? QMessageBox::No
                                                                      : QMessageBox::Cancel;
     box.setEscapeButton(escape);
-    // A message box offers no minimise or maximise: the window it belongs
-    // to waits for it.
+    // No minimise or maximise: the window the box belongs to waits for it.
     box.winId();
     SetWindowFunctions(&box, {.close = true});
     KeepFromMinimising(&box);
