@@ -24,12 +24,10 @@ namespace plat {
 
 namespace {
 const char* const kControlProperty = "plat_control";
-// The window's property that names the control that kept the focus while
-// the activation went elsewhere (ReportFocusChange).
+// The window's note of the control that kept its focus while inactive.
 const char* const kKeptFocus = "plat_kept_focus";
 
-// Passes the mouse and focus events of every control's widget to the
-// control's handlers; the widget then handles them as usual.
+// Passes every control's mouse and focus events to its handlers first.
 class InputRouter : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -44,10 +42,7 @@ protected:
         case QEvent::FocusOut: break;
         default: return false;
         }
-        auto* widget = static_cast<QWidget*>(watched);
-        QVariant v = widget->property(kControlProperty);
-        if (!v.isValid()) return false;
-        auto* control = static_cast<Control*>(v.value<void*>());
+        auto* control = static_cast<Control*>(watched->property(kControlProperty).value<void*>());
         if (control == nullptr) return false;
         bool handled = false;
         GuardHandler([&] {
@@ -65,10 +60,9 @@ bool g_cursorKnown = false;
 ShiftState g_inputState;
 unsigned g_heldButtons = 0;
 
-// The widget that a press on `target` gives the focus to, as the toolkit
-// chooses it: the nearest enabled widget from the target up to its window
-// that takes the focus by a click (its focus proxy, if it has one); null
-// when none does.
+// The widget a press on `target` gives the focus to, as the toolkit chooses
+// it: the nearest enabled widget from the target up to its window that takes
+// the focus by a click (its focus proxy, if it has one); null when none does.
 QWidget* FocusTakenByPress(QWidget* target)
 {
     for (QWidget* w = target; w != nullptr; w = w->parentWidget()) {
@@ -81,12 +75,10 @@ QWidget* FocusTakenByPress(QWidget* target)
     return nullptr;
 }
 
-// A press on a window that is not active moves the window's focus at once,
-// where no window manager activates the window first (the activation comes
-// after the press): the control that had the focus hears of no change, and
-// an edit open in it would never be handed on. So the control that is to
-// lose the focus is told first, as it is told where a manager activates the
-// window before the press. False when the handler took the window away.
+// Where no window manager activates a window before a press on it, the press
+// moves the focus at once and the control that had it hears of no change (an
+// edit open in it would never be handed on), so it is told first. False when
+// the handler took the window away.
 bool ExitBeforePressOnInactiveWindow(QWindow* handle, const QMouseEvent& press)
 {
     if (QApplication::activePopupWidget() != nullptr) return true;
@@ -100,14 +92,12 @@ bool ExitBeforePressOnInactiveWindow(QWindow* handle, const QMouseEvent& press)
     if (losing == nullptr || losing == ControlOfWidget(next) || !losing->OnExit) return true;
     window->setProperty(kKeptFocus, QVariant());
     QPointer<QWindow> alive = handle;
-    std::function<void()> handler = losing->OnExit;
-    GuardHandler(handler);
+    GuardHandler(std::function<void()>(losing->OnExit)); // a copy: it may free the control
     return !alive.isNull();
 }
 
-// Notes the modifier keys and buttons of every key and mouse event, before
-// any window or control sees it; and before a press on a window that is
-// not active reaches it, tells the control that is to lose the focus.
+// Notes the modifiers and buttons of every key and mouse event before any
+// window sees it; tells the losing control before a press on an inactive one.
 class InputStateWatcher : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -117,12 +107,10 @@ protected:
                 if (!ExitBeforePressOnInactiveWindow(handle, *static_cast<QMouseEvent*>(event))) return true;
         switch (event->type()) {
         case QEvent::KeyPress:
-        case QEvent::KeyRelease: {
+        case QEvent::KeyRelease:
             // Keys carry no buttons: those of the latest mouse event stay.
-            auto* key = static_cast<QKeyEvent*>(event);
-            g_inputState = ShiftState(ShiftOf(key->modifiers()).bits | g_heldButtons);
+            g_inputState = ShiftState(ShiftOf(static_cast<QKeyEvent*>(event)->modifiers()).bits | g_heldButtons);
             break;
-        }
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
@@ -199,9 +187,8 @@ bool ReportMouseEvent(Control& control, QEvent* event)
         break;
     case QEvent::MouseButtonDblClick:
         if (control.OnDblClick) {
-            std::function<void()> handler = control.OnDblClick;
             QPointer<QWidget> alive = control.Widget();
-            handler();
+            std::function<void()>(control.OnDblClick)(); // a copy: it may free the control
             if (alive.isNull()) break;
         }
         if (control.OnMouseDown) control.OnMouseDown(button, ShiftState(shift.bits | ssDouble), p.x(), p.y());
@@ -219,23 +206,16 @@ bool ReportMouseEvent(Control& control, QEvent* event)
 
 void ReportFocusChange(Control& control, const QFocusEvent& event)
 {
-    // The activation of the window and menus that open and close do not move
-    // the focus within the window: a control that loses the focus that way
-    // and gets it back hears nothing. (The first control to get the focus
-    // when a window is first activated does enter.)
+    // The window's activation, and a menu or pop-up (an editor that focuses a
+    // control of its own) opening over it and closing, do not move the focus
+    // within the window: a control that loses the focus that way and gets it
+    // back hears nothing. (The first control focused in a window does enter.)
     QWidget* window = control.Widget()->window();
-    // So does a pop-up (a menu, or a pop-up editor that focuses a control of
-    // its own) that opens over the window and closes again.
-    const bool toPopup = event.type() == QEvent::FocusOut && FocusGoesToPopup(control.Widget());
-    const bool passing =
-        toPopup || event.reason() == Qt::ActiveWindowFocusReason || event.reason() == Qt::PopupFocusReason;
+    const bool passing = (event.type() == QEvent::FocusOut && FocusGoesToPopup(control.Widget())) ||
+                         event.reason() == Qt::ActiveWindowFocusReason || event.reason() == Qt::PopupFocusReason;
     if (event.type() == QEvent::FocusOut) {
-        if (passing) {
-            window->setProperty(kKeptFocus, QVariant::fromValue(static_cast<void*>(&control)));
-            return;
-        }
-        window->setProperty(kKeptFocus, QVariant());
-        if (control.OnExit) control.OnExit();
+        window->setProperty(kKeptFocus, passing ? QVariant::fromValue(static_cast<void*>(&control)) : QVariant());
+        if (!passing && control.OnExit) control.OnExit();
         return;
     }
     const QVariant kept = window->property(kKeptFocus);
@@ -282,10 +262,7 @@ Component::Component(Component* owner) : m_owner(owner)
 Component::~Component()
 {
     DestroyOwned();
-    if (m_owner != nullptr) {
-        auto& list = m_owner->m_owned;
-        list.erase(std::remove(list.begin(), list.end(), this), list.end());
-    }
+    if (m_owner != nullptr) std::erase(m_owner->m_owned, this);
 }
 
 void Component::DestroyOwned()
@@ -304,8 +281,7 @@ Control::Control(Component* owner, Container* parent, QWidget* widget)
         m_parent->m_controls.push_back(this);
         RecordDesign(m_widget->x(), m_widget->y(), m_widget->width(), m_widget->height());
         if (Form* form = m_parent->ParentForm()) form->WatchKeys(m_widget);
-        // On a container that is shown already the control shows at once
-        // (a widget added later would stay hidden).
+        // Shown now on a shown container (a widget added later stays hidden).
         if (m_parent->ClientWidget()->isVisible()) m_widget->show();
     }
 }
@@ -314,8 +290,7 @@ Control::~Control()
 {
     DestroyOwned();
     if (m_parent != nullptr) {
-        auto& list = m_parent->m_controls;
-        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+        std::erase(m_parent->m_controls, this);
         if (m_align != alNone) m_parent->Realign();
     }
     // The widget's last events (a lost focus) no longer reach this control.
@@ -363,10 +338,7 @@ Rect Control::WorkArea() const { return DesktopWorkArea(); }
 
 void Control::RecordDesign(int left, int top, int width, int height)
 {
-    m_design.left = left;
-    m_design.top = top;
-    m_design.width = width;
-    m_design.height = height;
+    m_design = {left, top, width, height, m_design.parentWidth, m_design.parentHeight};
     if (m_parent != nullptr) {
         m_design.parentWidth = m_parent->ClientWidth();
         m_design.parentHeight = m_parent->ClientHeight();
@@ -406,15 +378,9 @@ void Control::SetEnabled(bool enabled)
     m_widget->setEnabled(enabled);
 }
 
-void Control::SetFocus()
-{
-    m_widget->setFocus(Qt::OtherFocusReason);
-}
+void Control::SetFocus() { m_widget->setFocus(Qt::OtherFocusReason); }
 
-bool Control::Focused() const
-{
-    return m_widget->window()->focusWidget() == m_widget;
-}
+bool Control::Focused() const { return m_widget->window()->focusWidget() == m_widget; }
 
 void Control::SetTabOrder(std::initializer_list<Control*> order)
 {
@@ -447,10 +413,8 @@ void Control::SetFont(const Font& font)
     m_font->pixelsPerInch = GetScreenPixelsPerInch();
     m_widget->setFont(ToQFont(*m_font, m_widget));
     QPalette palette = m_widget->palette();
-    const QColor text = ToQColor(m_font->color);
-    palette.setColor(QPalette::WindowText, text);
-    palette.setColor(QPalette::Text, text);
-    palette.setColor(QPalette::ButtonText, text);
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(role, ToQColor(m_font->color));
     m_widget->setPalette(palette);
     Invalidate();
 }
@@ -466,8 +430,7 @@ void Control::SetColor(Color color)
 {
     m_color = color;
     QPalette palette = m_widget->palette();
-    palette.setColor(QPalette::Window, ToQColor(color));
-    palette.setColor(QPalette::Base, ToQColor(color));
+    for (auto role : {QPalette::Window, QPalette::Base}) palette.setColor(role, ToQColor(color));
     m_widget->setPalette(palette);
     m_widget->setAutoFillBackground(true);
     Invalidate();
@@ -570,20 +533,9 @@ void Container::Realign()
         if (c->m_align != alNone) continue;
         const Control::Design& d = c->m_design;
         int left = d.left, top = d.top, w = d.width, h = d.height;
-        const int dx = width - d.parentWidth;
-        const int dy = height - d.parentHeight;
-        if ((c->m_anchors & akRight) != 0) {
-            if ((c->m_anchors & akLeft) != 0)
-                w += dx;
-            else
-                left += dx;
-        }
-        if ((c->m_anchors & akBottom) != 0) {
-            if ((c->m_anchors & akTop) != 0)
-                h += dy;
-            else
-                top += dy;
-        }
+        // Anchored on both sides it stretches, on the far side only it moves.
+        if ((c->m_anchors & akRight) != 0) ((c->m_anchors & akLeft) != 0 ? w : left) += width - d.parentWidth;
+        if ((c->m_anchors & akBottom) != 0) ((c->m_anchors & akTop) != 0 ? h : top) += height - d.parentHeight;
         c->ApplyGeometry(left, top, w, h);
     }
     m_aligning = false;

@@ -3,7 +3,6 @@
 #include "platform/ui/FormParts.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/QtAccess.h"
-#include "platform/ui/StdControls.h"
 #include "platform/ui/WindowHints.h"
 
 #include <QApplication>
@@ -14,8 +13,6 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMoveEvent>
-#include <QPointer>
-#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -28,8 +25,7 @@ namespace plat {
 
 void FormWindow::keyPressEvent(QKeyEvent* event)
 {
-    // The form's handlers have seen the key: a pop-up does not close on Esc
-    // by itself.
+    // The form's handlers have seen the key: no pop-up closes on Esc itself.
     event->ignore();
 }
 
@@ -59,18 +55,16 @@ void FormWindow::closeEvent(QCloseEvent* event)
 bool FormWindow::TakeCloseRequest()
 {
     if (!Live() || form->IsPopup()) return false;
-    // A window that another keeps from the user stays.
     if (!form->Kept()) GuardHandler([this] { form->Close(); });
     return true;
 }
 
 namespace {
-// Hands the window system's requests to close a framed form's window to the
-// form before the toolkit sees them. While a window answers one, the toolkit
-// lets every further request through unasked, and the answer may run a
-// message loop (a question, Save As) whose dialog leaves the window's close
-// box open: a second click would take the window away for good. Here each
-// request asks the form anew, and the first one's dialog keeps the window.
+// Hands the window system's close requests for a framed form to the form
+// before the toolkit: while a window answers one, the toolkit lets further
+// requests through unasked, and the answer may run a message loop (a
+// question, Save As) that leaves the close box open, so a second click would
+// take the window away for good. Here each request asks the form anew.
 class CloseRequestGuard : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -98,10 +92,8 @@ void FormWindow::moveEvent(QMoveEvent* event)
 void FormWindow::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (Live() && event->type() == QEvent::ActivationChange) {
-        const bool active = isActiveWindow();
-        GuardHandler([this, active] { form->HandleActivation(active); });
-    }
+    if (Live() && event->type() == QEvent::ActivationChange)
+        GuardHandler([this, active = isActiveWindow()] { form->HandleActivation(active); });
 }
 
 void FormWindow::hideEvent(QHideEvent* event)
@@ -146,10 +138,7 @@ void Form::Dismantle()
     LeaveModalList();
     if (m_loop != nullptr) m_loop->exit();
     MainFormGone(this);
-    if (OnDestroy) {
-        auto handler = std::move(OnDestroy);
-        GuardHandler(handler);
-    }
+    if (auto handler = std::move(OnDestroy)) GuardHandler(handler);
     DestroyOwned();
     // (An owned form that went just now may have handed the keyboard here.)
     Keyboard::Forget(this);
@@ -190,12 +179,11 @@ void Form::ApplyWindowFlags()
     Qt::WindowFlags flags = Qt::Popup | Qt::FramelessWindowHint;
     if (m_borderStyle != bsNone) {
         flags = (IsDialog() ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-        const bool normal = m_borderStyle == bsSingle || m_borderStyle == bsSizeable;
-        if ((m_borderIcons & biSystemMenu) != 0) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-        if ((m_borderIcons & biSystemMenu) != 0 && normal) {
-            if ((m_borderIcons & biMinimize) != 0) flags |= Qt::WindowMinimizeButtonHint;
-            if ((m_borderIcons & biMaximize) != 0 && m_borderStyle == bsSizeable) flags |= Qt::WindowMaximizeButtonHint;
-        }
+        const bool systemMenu = (m_borderIcons & biSystemMenu) != 0;
+        if (systemMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        if (!IsDialog()) flags |= Qt::WindowMinimizeButtonHint;
+        if (systemMenu && (m_borderIcons & biMaximize) != 0 && m_borderStyle == bsSizeable)
+            flags |= Qt::WindowMaximizeButtonHint;
     }
     if (m_window->windowFlags() == flags) return;
     const bool wasVisible = m_window->isVisible();
@@ -215,16 +203,13 @@ bool Form::IsDialog() const
 
 void Form::ShowWindow()
 {
-    // A dialog (a window without a minimise button: dialogs, tool windows,
-    // windows without border icons) is one the user may neither minimise
-    // nor maximise, whatever the window manager would offer by itself.
-    const bool systemMenu = (m_borderIcons & biSystemMenu) != 0;
+    // A dialog (IsDialog) cannot be minimised, nor maximised without its
+    // button, whatever the window manager would offer by itself.
     if (IsDialog()) {
-        WindowFunctions functions;
-        functions.close = systemMenu;
-        functions.resize = m_borderStyle == bsSizeable;
-        functions.maximize = m_borderStyle == bsSizeable && systemMenu && (m_borderIcons & biMaximize) != 0;
-        SetWindowFunctions(m_window, functions);
+        const bool systemMenu = (m_borderIcons & biSystemMenu) != 0;
+        const bool sizeable = m_borderStyle == bsSizeable;
+        SetWindowFunctions(m_window, {.close = systemMenu, .resize = sizeable,
+                                      .maximize = sizeable && systemMenu && (m_borderIcons & biMaximize) != 0});
         KeepFromMinimising(m_window);
     }
     m_window->show();
@@ -248,16 +233,8 @@ static QMargins FrameOf(const QWidget* window)
 
 int Form::Left() const { return m_window->pos().x(); }
 int Form::Top() const { return m_window->pos().y(); }
-int Form::Width() const
-{
-    const QMargins m = FrameOf(m_window);
-    return m_window->width() + m.left() + m.right();
-}
-int Form::Height() const
-{
-    const QMargins m = FrameOf(m_window);
-    return m_window->height() + m.top() + m.bottom();
-}
+int Form::Width() const { return (m_window->rect() + FrameOf(m_window)).width(); }
+int Form::Height() const { return (m_window->rect() + FrameOf(m_window)).height(); }
 
 void Form::SetBounds(int left, int top, int width, int height)
 {
@@ -304,9 +281,7 @@ Rect Form::NormalBounds() const
 {
     const QRect normal = m_window->normalGeometry();
     if (GetWindowState() == wsNormal || !normal.isValid()) return BoundsRect();
-    const QMargins m = FrameOf(m_window);
-    return {normal.x() - m.left(), normal.y() - m.top(), normal.x() + normal.width() + m.right(),
-            normal.y() + normal.height() + m.bottom()};
+    return FromQRect(normal + FrameOf(m_window));
 }
 
 int Form::ClientWidth() const { return m_client->width(); }
@@ -386,20 +361,17 @@ bool Form::Visible() const { return m_window->isVisible(); }
 void Form::SetVisible(bool visible)
 {
     if (!visible) {
-        if (m_modal) {
-            // A modal form that is hidden ends as if closed.
-            if (m_modalResult == mrNone) SetModalResult(mrCancel);
-            return;
-        }
-        HideWindow();
+        if (m_modal)
+            Close(); // a modal form that is hidden ends as if closed
+        else
+            HideWindow();
         return;
     }
     if (m_window->isVisible()) {
         BringBack();
         return;
     }
-    // A form with an owner, or a dialog, is transient for the window beneath:
-    // the window manager keeps it above that one and minimises them together.
+    // Transient for the window beneath (see Form.h).
     m_window->winId();
     QWindow* handle = m_window->windowHandle();
     handle->setTransientParent(nullptr);
@@ -411,22 +383,18 @@ void Form::SetVisible(bool visible)
     }
     if (beneath != nullptr) beneath->winId();
     handle->setTransientParent(beneath != nullptr ? beneath->windowHandle() : nullptr);
-    // Not activated while the user works in another program (nor by the
-    // window manager): the window waits on the screen for the user.
+    // Activated (also by the window manager) only when the program may.
     const bool activate = !IsPopup() && Keyboard::MayActivate();
     if (!IsPopup()) ActivateWhenShown(m_window, activate);
     ShowWindow();
     if (m_pendingOuter) {
-        // Shown at the outer size; the frame, as far as it is known yet,
-        // comes off it (see ApplyPendingOuterSize for the rest).
+        // The outer size less the frame known so far (ApplyPendingOuterSize).
         const QMargins m = FrameOf(m_window);
         ResizeWindow(m_pendingWidth - m.left() - m.right(), m_pendingHeight - m.top() - m.bottom());
         ApplyPendingOuterSize();
     }
     ApplySizeLimits();
     LayoutWindow();
-    // The window system's keyboard and pointer stay where they were: the
-    // toolkit hands the pop-up every key that arrives at the window beneath.
     if (IsPopup()) GiveUpPopupGrabs();
     Keyboard::NoteShown(this);
     RestoreFocusControl();

@@ -1,62 +1,56 @@
 #pragma once
 // Top-level windows.
 //
-// A form is shown non-modally (Show) or modally (ShowModal, which returns
-// its modal result once that is set: by a button with a modal result, by a
-// handler, by Esc through the cancel button, Enter through the default
-// button, or mrCancel as the window closes). Its close query is asked
-// first and may refuse (a refused modal close resets the result to mrNone).
-// Its owner frees it with itself; it may be freed at any time, with
-// `delete` from outside its handlers and with Release from inside them.
+// A form is shown non-modally (Show) or modally (ShowModal returns the modal
+// result once set: by a button or a handler, by Esc through the cancel
+// button, Enter through the default button, or mrCancel as the window
+// closes). The close query may refuse (a refused modal close resets the
+// result to mrNone). Its owner frees it with itself; it may be freed at any
+// time, with `delete` from outside its handlers and Release from inside.
 // OnDestroy runs as it is freed, before its controls go.
 //
 // Keys: with key preview the form's key handlers see every key before the
-// control that has the focus (otherwise only keys sent to the form itself).
-// A key stroke belongs to the window where its key went down: the repeats
-// and the release of a key that went down elsewhere (on a box it closed)
-// never reach this form's controls. Commands (a menu item chosen, a
-// shortcut typed) run once the program is back in its message loop, in the
-// order given; the keys typed behind one wait, and reach what it brings up
-// (a dialog, once that is active) in the order typed.
+// focus control (otherwise only keys sent to the form itself). A key stroke
+// belongs to the window where its key went down: the repeats and release of a
+// key that went down elsewhere (on a box it closed) never reach this form's
+// controls. Commands (a menu item, a shortcut) run once back in the message
+// loop, in order; the keys typed behind one wait, and reach what it brings up
+// (a dialog, once active) in order.
 //
-// Pop-ups: a form without border (bsNone) is a pop-up. It has every key
-// typed into the program the moment it is shown, in the program's own
-// hands, while the activation stays on the window beneath; it holds
-// neither the keyboard nor the pointer of the window system. It reports
-// OnActivate as it is shown, and OnDeactivate as it closes: on a press on
-// another window of the program (the press then goes on to where it was
-// made), when the program loses the activation, when the window beneath
-// moves or changes its size, when the program shows another window, and
-// when a command key or menu key typed into it goes on to the menus of its
-// window. Hidden by the program it reports OnDeactivate once back in the
-// message loop; released, nothing more. A press outside a menu of the
-// toolkit's that lies over it (its row menu) closes the menu alone.
+// Pop-ups: a form without border (bsNone) is a pop-up. From its showing the
+// program hands it every key typed, while the activation stays on the window
+// beneath; it holds neither the window system's keyboard nor its pointer. It
+// reports OnActivate as it is shown, and OnDeactivate as it closes: on a
+// press on another window of the program (the press then goes on), when the
+// program loses the activation, when the window beneath moves or is resized,
+// when the program shows another window, and when a command or menu key typed
+// into it goes on to its window's menus. Hidden by the program it reports
+// OnDeactivate once back in the message loop; released, nothing more. A press
+// outside a toolkit menu over it (its row menu) closes the menu alone.
 //
 // The activation: the program activates a window of its own accord (one it
-// shows or gives the focus, the one beneath one that closed) only while it
-// has the activation, or as it starts, so that nothing is taken from a
-// program the user went to; a window the user presses a button in, or that
-// keeps one the user chose, comes forward at once.
+// shows or focuses, the one beneath one that closed) only while it has the
+// activation, or as it starts, so that nothing is taken from a program the
+// user went to; a window the user presses a button in, or that keeps one the
+// user chose, comes forward at once.
 //
-// Framed forms: the keyboard belongs to the framed form the program showed
-// or activated last, or that the user last pressed a button in, or the
-// window system activated. Keys that arrive at another form of the program
-// before that form has been active once go to it, in the order typed. When
-// it is hidden (closed, released, freed, a modal form ended), or one of the
-// toolkit's own dialogs over it closes, the keyboard goes back to the window
-// beneath (FormBeneath, FormParts.h), which is activated, also where no
-// window manager would hand it on. A hidden or freed form is gone for the
-// user at once: keys still sent to its window go on to the form that has
-// the keyboard. A form keeps the control that has its focus while it is
-// disabled, hidden or inactive, and gives it the focus again as it returns.
+// Framed forms: the keyboard belongs to the framed form the program showed or
+// activated last, that the user last pressed a button in, or that the window
+// system activated. Until it has been active once, keys arriving at other
+// forms go to it, in order. When it is hidden (closed, released, freed, a
+// modal form ended), or a toolkit dialog over it closes, the keyboard goes
+// back to the window beneath (FormBeneath), which is activated even where no
+// window manager would do so. A hidden or freed form is gone for the user at
+// once: keys still sent to its window go to the form with the keyboard. A
+// form keeps its focus control while disabled, hidden or inactive, and gives
+// it the focus again as it returns.
 //
-// A form is kept from the user by the modal form that runs (unless it lies
-// over that one, being owned by it at any depth), by the window that
-// disabled it (the form that has the keyboard, else the newest shown), and
-// by one of the toolkit's dialogs that runs (RunDialog, QtAccess.h). A
-// press on, or an activation of, a kept form brings the keeper back with
-// the keyboard; the kept form's shortcuts and close box do nothing, and the
-// keys that arrive at it are the keeper's, in the order typed.
+// A form is kept from the user by the modal form that runs (unless owned by
+// it at any depth), by the window that disabled it (the form with the
+// keyboard, else the newest shown), and by a running toolkit dialog
+// (RunDialog, QtAccess.h). A press on, or an activation of, a kept form
+// brings the keeper back with the keyboard; the kept form's shortcuts and
+// close box do nothing, and keys arriving at it are the keeper's, in order.
 #include "platform/ui/Control.h"
 #include "platform/ui/KeyStrokes.h"
 
@@ -103,11 +97,11 @@ public:
     const std::string& Caption() const { return m_caption; }
     void SetCaption(const std::string& caption);
 
-    // Sizeable by default with all border icons; the other styles cannot be
-    // resized by the user. A framed window without a minimise button is a
-    // dialog to the window manager: transient for its owner's form (else the
-    // main form, else the window it comes up over), so that it stays above
-    // that window and is never minimised on its own.
+    // Sizeable by default with all border icons; the user cannot resize the
+    // other styles. A framed window without a minimise button is a dialog.
+    // A dialog, or a form with an owner, is transient for the window beneath
+    // (FormBeneath, else the active window): the window manager keeps it
+    // above that window and minimises them together.
     BorderStyle GetBorderStyle() const { return m_borderStyle; }
     void SetBorderStyle(BorderStyle style);
     unsigned BorderIcons() const { return m_borderIcons; }
@@ -134,25 +128,22 @@ public:
     // The smallest outer size the user can give the window.
     void SetMinTrackSize(int width, int height);
 
-    // Normal, minimised or maximised; a state set while the form is hidden
-    // takes effect when it is shown.
+    // A state set while the form is hidden takes effect when it is shown.
     WindowState GetWindowState() const;
     void SetWindowState(WindowState state);
-    // The outer rectangle the window has in its normal state: its bounds,
-    // and while it is minimised or maximised the bounds it returns to.
+    // Its bounds, or, minimised or maximised, the bounds it returns to.
     Rect NormalBounds() const;
 
     // Showing makes the form the active window and then runs OnShow.
     bool Visible() const override;
     void SetVisible(bool visible) override;
-    // A form enabled again takes the keyboard when the window that had it
-    // went while this one was disabled (a dialog or message box over it).
+    // Enabled again, the form takes the keyboard if the window that had it
+    // went meanwhile (a dialog or message box over it).
     void SetEnabled(bool enabled) override;
     // Activates the form, with the focus at the control that had it.
     void SetFocus() override;
-    // Shows the form modally and returns its modal result. While a test
-    // script is installed (TestHooks.h), the script's next driver runs
-    // instead of a message loop.
+    // Shows the form modally and returns its modal result; under a test
+    // script (TestHooks.h) its next driver runs instead of a message loop.
     int ShowModal();
     bool Modal() const { return m_modal; }
     int ModalResult() const { return m_modalResult; }
@@ -161,23 +152,19 @@ public:
     // the close query allows, OnClose runs and the form is hidden; closing
     // the application's main form ends the message loop.
     void Close();
-    // OnCloseQuery's answer (true without a handler).
-    bool CloseQuery();
-    // Hides the form at once and frees it once control is back in the
-    // message loop.
+    bool CloseQuery(); // OnCloseQuery's answer (true without a handler)
+    // Hides the form at once and frees it once back in the message loop.
     void Release();
     // A command of the window (a menu item, pop-up menu item, tool button or
     // shortcut) is about to run: OnBeforeCommand runs first, so that an open
     // edit lets go. A command that this takes away or disables does not run.
     static void BeforeCommand(Form* window);
-    // The modal form that runs, the newest of them whose result is not set
-    // yet; null when none does.
+    // The newest running modal form whose result is not set yet, or null.
     static Form* RunningModal();
 
     bool KeyPreview() const { return m_keyPreview; }
     void SetKeyPreview(bool preview) { m_keyPreview = preview; }
-    // The control that has (or, in an inactive window, will get) the focus.
-    Control* ActiveControl() const;
+    Control* ActiveControl() const; // has the focus (or will, when activated)
     MainMenu* Menu() const { return m_menu; }
 
     QWidget* ClientWidget() const override { return m_client; }
@@ -189,16 +176,14 @@ public:
     std::function<void()> OnActivate;
     std::function<void()> OnDeactivate;
     std::function<void()> OnResize;
-    // See BeforeCommand.
-    std::function<void()> OnBeforeCommand;
+    std::function<void()> OnBeforeCommand; // see BeforeCommand
 
     // While set, the form takes no keys but Esc (it waits on a device): the
     // keys typed at it wait for the next window the program shows and reach
     // it once it is active; cleared with none shown, they are dropped.
     void SetKeysWaitForNextWindow(bool wait);
 
-    // For the window layer: routes the keys of a widget on this form.
-    void WatchKeys(QWidget* widget);
+    void WatchKeys(QWidget* widget); // for the window layer: routes its keys
 
 private:
     friend class FormHost;
@@ -216,21 +201,17 @@ private:
     // Shows the window with the window manager hints of its border.
     void ShowWindow();
     void ResizeWindow(int width, int height);
-    // Takes the frame off an outer size set while the form was hidden, once
-    // the window system tells the frame.
+    // Takes the frame, once known, off an outer size set while hidden.
     void ApplyPendingOuterSize();
     void ApplySizeLimits();
     void LayoutWindow();
     int MenuBarHeight(int width) const;
     Form* OwnerForm() const;
-    // A framed window without a minimise button.
-    bool IsDialog() const;
+    bool IsDialog() const; // a framed window without a minimise button
     bool IsPopup() const { return m_borderStyle == bsNone; }
     void EndModal();
-    // Out of the modal forms that run (FormModality.cpp).
-    void LeaveModalList();
-    // Runs the step once back in the message loop, unless the form is gone.
-    void Later(void (Form::*step)());
+    void LeaveModalList(); // out of the modal forms that run
+    void Later(void (Form::*step)()); // runs it back in the message loop, unless the form is gone
     // The form goes for the program: OnDestroy runs, its controls and the
     // components it owns go, and none of its handlers runs any more.
     void Dismantle();
@@ -239,26 +220,19 @@ private:
     // Shown, enabled, not on its way out (nor a modal form whose result is
     // set), and kept by no window: the form can take the keyboard.
     bool Usable() const;
-    // The keyboard belongs to this form from now on (see above).
-    void TakeKeyboard();
-    // The window that a key arriving here belongs to, when not this one.
-    QWidget* KeyboardElsewhere() const;
+    void TakeKeyboard(); // the keyboard is this form's from now on (see above)
+    QWidget* KeyboardElsewhere() const; // the window a key arriving here is for, if another
     void HandleActivation(bool active);
     // OnActivate, and OnDeactivate, each once for an activation.
     void ReportActivation();
     void ReportDeactivation();
-    // The keyboard goes from this form to the window beneath; the form to
-    // activate for it, or null (the user went to another program, or no
-    // form can take it).
+    // The keyboard goes to the window beneath: the form to activate, or null.
     Form* HandKeyboardOn();
-    // Asks the window system to activate the form (once more, should
-    // nothing of the program be active a moment later).
+    // Asks the window system to activate the form (again if need be).
     void TakeActivation();
-    // Hides the window, the keyboard handed on first.
-    void HideWindow();
+    void HideWindow(); // the keyboard handed on first
     void WindowHidden();
-    // The focus control is kept while the form is disabled or hidden.
-    void KeepFocusControl();
+    void KeepFocusControl(); // while the form is disabled or hidden
     void RestoreFocusControl();
 
     // ---- keys and commands (FormKeys.cpp) ----
@@ -266,12 +240,10 @@ private:
     // held key presses no button).
     bool DispatchKey(Control* target, const QKeyEvent& event, bool repeat = false);
     Button* FindButton(bool cancel) const;
-    // A menu key of the form's menu bar is about to become a shortcut: the
-    // focus control lets go first.
+    // A menu bar key is about to open a menu: the focus control lets go.
     void BeforeMenuKey(QWidget* focus, const QKeyEvent& event);
-    // The form whose menu bar answers the keys typed here: this one's, or a
-    // pop-up's owner's (at any depth); null when there is none or the user
-    // may not work in it now.
+    // The form whose menu bar answers keys typed here (this one, a pop-up's
+    // owner at any depth); null when none, or the user may not use it now.
     Form* MenuOwner() const;
     // A command key (Ctrl with a key, or a function key) that neither the
     // focus control nor the toolkit took closes the pop-ups and runs the
@@ -280,26 +252,23 @@ private:
     // A menu key (Alt with a letter) closes the pop-ups and opens that menu.
     void PassMenuKeyToOwner(const QKeyEvent& event);
     // ---- pop-ups (FormPopups.cpp) ----
-    // Every pop-up shown closes, the newest first (a menu of the toolkit's
-    // over them too), or this one, as on a press outside it; or those over
-    // this window, which moved or changed its size.
+    // All pop-ups close, the newest first (and a toolkit menu over them);
+    // this one closes; those over this window close (it moved or resized).
     static void DismissPopups();
     void Dismiss();
     void DismissPopupsOver();
 
     // ---- modality (FormModality.cpp) ----
-    // The modal form that keeps the user from this form, or null.
-    Form* BlockingModal() const;
+    Form* BlockingModal() const; // the modal form keeping this one, or null
     // The window that keeps the user from this form (see above), or null;
-    // Kept also counts one of the toolkit's dialogs that runs.
+    // Kept also counts a toolkit dialog that runs.
     Form* Keeper() const;
     bool Kept() const;
     // This form is the other one or owned by it, at any depth.
     bool LiesOver(const Form* other) const;
     // The form comes to the front with the keyboard: of the program's own
-    // accord (only when Keyboard::MayActivate), or at the user's own act (a
-    // press on, or an activation of, a window it keeps; a dialog over it
-    // that the user closed).
+    // accord (only when Keyboard::MayActivate), or at the user's act (a
+    // press on or activation of a window it keeps; a closed dialog over it).
     void BringBack();
     void BringBackForUser();
 

@@ -1,6 +1,5 @@
 #pragma once
-// What the files of a form (the sections of Form's private part) share. Not
-// for use outside the window layer.
+// What the files of a form share; for the window layer alone.
 #include "platform/ui/Form.h"
 
 #include <QApplication>
@@ -17,11 +16,9 @@ class FormWindow : public QWidget {
 public:
     FormWindow() : QWidget(nullptr, Qt::Window) {}
     Form* form = nullptr;
-    // The window belongs to a form the program still has.
-    bool Live() const { return form != nullptr && !form->m_destroying; }
-    // The window system asks to close the window (its close box): a framed
-    // form takes the request (true) and closes as Close does, unless a
-    // window keeps it from the user; a pop-up leaves it to the toolkit.
+    bool Live() const { return form != nullptr && !form->m_destroying; } // its form is still there
+    // The close box: a framed form takes the request (true), closing as Close
+    // does unless kept from the user; a pop-up leaves it to the toolkit.
     bool TakeCloseRequest();
 
 protected:
@@ -49,29 +46,26 @@ public:
     // The framed form the keyboard belongs to (Form.h), or null.
     static Form* Owner() { return s_owner; }
     static void SetOwner(Form* form);
-    // The form goes: it holds the keyboard no more.
-    static void Forget(const Form* form);
+    static void Forget(const Form* form); // the form goes, and the keyboard with it
     // The window that had the keyboard went and none could take it (the one
     // beneath was disabled): the next form enabled takes it.
     static bool LeftOver() { return s_leftOver; }
     static void SetLeftOver(bool leftOver) { s_leftOver = leftOver; }
     // The window system's keyboard focus is in a window of the program, or
-    // (while it is with nobody, or cannot be asked) one of the program's
+    // (while with nobody, or where it cannot be asked) one of the program's
     // windows is active or about to be, at the program's request.
     static bool ProgramActive();
     // The program may activate a window of its own accord: while it has the
     // activation, or as it starts (no framed form on the screen yet).
     static bool MayActivate();
     // The window system's keyboard focus is in another program's window
-    // (never so where the window system cannot be asked).
+    // (never so where it cannot be asked).
     static bool UserElsewhere();
     // Keys typed at the window reach nothing: its form is disabled, and no
-    // window of the program keeps it (the program is busy).
+    // window keeps it (the program is busy).
     static bool ReachNothingAt(const QWidget* window);
-    // The window is a framed form's that can take the keyboard (Usable).
-    static bool UsableAt(const QWidget* window);
-    // The window's form has its keys wait for the next window (Form.h).
-    static bool KeysWaitAt(const QWidget* window);
+    static bool UsableAt(const QWidget* window); // a framed form's that is Usable
+    static bool KeysWaitAt(const QWidget* window); // its keys wait (SetKeysWaitForNextWindow)
     // The forms on the screen, the newest shown last.
     static const std::vector<Form*>& Shown() { return s_shown; }
     static void NoteShown(Form* form);
@@ -87,16 +81,15 @@ struct KeptFocus {
     QPointer<QWidget> widget;
 };
 
-// The window beneath a window of the program, which the keyboard goes back
-// to when it closes: its owner's form (at any depth; for a toolkit dialog
-// the window it came up over), else the form its window is transient for,
-// else the modal form that runs, else the main form. With usableOnly, a form
-// that cannot take the keyboard now is passed over; null when none is left.
+// The window beneath one of the program's, which the keyboard goes back to
+// when it closes: its owner's form (at any depth; for a toolkit dialog the
+// window it came up over), else the form it is transient for, else the
+// running modal form, else the main form. With usableOnly, forms that cannot
+// take the keyboard now are passed over; null when none is left.
 Form* FormBeneath(const QWidget* window, bool usableOnly);
 
 // The form whose window the widget lies on, while the program has it.
 Form* LiveFormOf(const QWidget* widget);
-
 // Raises the window (where the platform can) and activates it.
 void BringToFront(QWidget* window);
 
@@ -107,31 +100,25 @@ void WatchWindows();
 void WatchPopups();
 void WatchHeldKeys();
 // The program shows a window that is to have the keyboard. The keys typed
-// behind the command (or held key) that brings it up, and those that arrive
-// as a toolkit dialog comes up, wait until it is active, and then reach it
-// in the order typed; those typed before a question came up never reach it.
-// A pop-up has the keys at once.
+// behind the command (or held key) that brings it up, and those arriving as a
+// toolkit dialog comes up, reach it in order once it is active; keys typed
+// before a question came up never do. A pop-up has the keys at once.
 enum class ComingUp { Popup, Form, Dialog, Question };
 void WindowComesUp(QWidget* window, ComingUp kind);
 
-// The pop-up the toolkit routes keys and mouse to gives up the window
-// system's keyboard and pointer, which the toolkit takes for it as it shows
-// and again when a menu over it closes.
+// The active pop-up gives up the keyboard and pointer grabs the toolkit takes
+// for it (as it shows, and again as a menu over it closes).
 void GiveUpPopupGrabs();
 
-// The control of the window that has the focus, or, in a window that has
-// not chosen one yet, the one its activation would give it (which gets it
-// now); null when there is none.
+// The window's focus control; in a window that has not chosen one yet, the
+// one its activation would give it (which gets it now); null when none.
 QWidget* ChooseFocusControl(QWidget* window);
 // A key or input method event that arrived at a window of the program, to
-// the focus control of another window (ChooseFocusControl), or to that
-// window itself when it has none.
+// another window's focus control (ChooseFocusControl), or that window itself.
 void HandEventTo(QWidget* window, const QEvent& event);
-// A copy of a key or input method event, to send on.
-std::unique_ptr<QEvent> CopyOfKey(const QEvent& event);
+std::unique_ptr<QEvent> CopyOfKey(const QEvent& event); // to send on
 
-// Installs a watcher of every event of the program, once, for as long as
-// the application lives.
+// Installs a watcher of all the program's events, once, for good.
 template <typename Watcher>
 void InstallWatcherOnce()
 {
@@ -144,8 +131,7 @@ void InstallWatcherOnce()
     (void)installed;
 }
 
-// How deep an event travels on from form to form (a blocked window to a
-// modal form, on to the form it hands it to): never further than this.
+// At most this many hops for an event handed on from form to form.
 inline constexpr int MaxEventHops = 4;
 
 // Runs the step as the scope it is declared in ends.

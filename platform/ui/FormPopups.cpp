@@ -1,5 +1,4 @@
-// Pop-ups (forms without border) among the other windows of the program and
-// of other programs (Form.h).
+// Pop-ups (forms without border) among the other windows (Form.h).
 #include "platform/ui/Form.h"
 
 #include "platform/ui/FormParts.h"
@@ -18,8 +17,7 @@ namespace plat {
 
 namespace {
 
-// The pop-up form that the toolkit routes the keys and the mouse to now;
-// null when there is none or a menu lies over it.
+// The pop-up form the toolkit routes input to, unless a menu lies over it.
 Form* ActivePopupForm()
 {
     QWidget* popup = QApplication::activePopupWidget();
@@ -31,40 +29,34 @@ Form* ActivePopupForm()
 
 void GiveUpPopupGrabs()
 {
-    // The program has its pop-ups' keys through the toolkit's own routing:
-    // a press on another program reaches that program, and the window
-    // manager's keys stay the window manager's.
+    // The toolkit's own routing brings the pop-ups their keys: a press on
+    // another program reaches it, and the window manager keeps its keys.
     Form* popup = ActivePopupForm();
     QWindow* handle = popup != nullptr ? popup->Widget()->windowHandle() : nullptr;
     if (handle == nullptr) return;
     handle->setKeyboardGrabEnabled(false);
     handle->setMouseGrabEnabled(false);
-    // At once: another program may want either before the program next
-    // waits for events.
+    // At once: another program may want either before the program next waits.
     SendRequestsNow();
 }
 
-// Keeps the pop-ups in step with what the user does beside them: a press on
-// another window of the program closes them (committing what they hold)
-// before it goes on, and whenever the toolkit takes the grabs again for one,
-// it gives them up. (The toolkit closes them as the program loses the
-// activation.)
+// A press on another window of the program closes the pop-ups (committing
+// what they hold) before it goes on; grabs the toolkit takes again for one
+// are given up. (The toolkit closes them as the program loses activation.)
 class PopupWatcher : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const QEvent::Type type = event->type();
         if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) && watched->isWindowType()) {
-            // The toolkit would route the press to the pop-up, which would
-            // close and drop it: the pop-ups close first.
+            // The pop-up would take the press and drop it as it closes.
             const auto* window = static_cast<QWindow*>(watched);
             if (window->type() != Qt::Popup && ActivePopupForm() != nullptr) GuardHandler([] { Form::DismissPopups(); });
             return false;
         }
         if (type == QEvent::Hide || type == QEvent::WinIdChange) {
             // A menu over a pop-up closed: the toolkit takes the grabs again
-            // as it hides the menu, and as the menu's window goes (a change
-            // of its window to the menu).
+            // as it hides the menu, and as its window goes (WinIdChange).
             auto* widget = qobject_cast<QWidget*>(watched);
             if (widget != nullptr && widget->windowType() == Qt::Popup && widget->isWindow()) GiveUpPopupGrabs();
         }
@@ -76,8 +68,6 @@ void WatchPopups() { InstallWatcherOnce<PopupWatcher>(); }
 
 void Form::DismissPopups()
 {
-    // The toolkit's own pop-ups (a menu) go first, then the program's, the
-    // newest first.
     while (QWidget* top = QApplication::activePopupWidget()) {
         if (LiveFormOf(top) != nullptr) break;
         top->close();
@@ -100,8 +90,6 @@ void Form::Dismiss()
 
 void Form::DismissPopupsOver()
 {
-    // The window beneath the pop-ups moved or changed its size: they no
-    // longer stand where they belong.
     for (Form* f : Keyboard::Shown())
         if (f->IsPopup() && !f->m_destroying && FormBeneath(f->m_window, false) == this) {
             DismissPopups();

@@ -4,7 +4,7 @@
 #include "platform/ui/QtAccess.h"
 
 #include <QAction>
-#include <QApplication>
+#include <QEvent>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -58,6 +58,16 @@ int KeyOfName(std::string_view name)
     return n >= 1 && n <= 12 ? VK_F1 + n - 1 : 0;
 }
 
+QKeySequence KeySequenceOf(ShortCut shortCut)
+{
+    const int key = QtKeyOf(shortCut & 0xFF);
+    if (key == 0) return {};
+    unsigned bits = 0;
+    for (const Modifier& m : kModifiers)
+        if ((shortCut & m.bit) != 0) bits |= m.shift;
+    return QKeySequence(QKeyCombination(ModifiersOf(ShiftState(bits)), static_cast<Qt::Key>(key)));
+}
+
 } // namespace
 
 ShortCut TextToShortCut(std::string_view text)
@@ -101,20 +111,6 @@ ShortCut ShortCutOf(int key, ShiftState shift)
     return shortCut;
 }
 
-namespace {
-
-QKeySequence KeySequenceOf(ShortCut shortCut)
-{
-    const int key = QtKeyOf(shortCut & 0xFF);
-    if (key == 0) return {};
-    unsigned bits = 0;
-    for (const Modifier& m : kModifiers)
-        if ((shortCut & m.bit) != 0) bits |= m.shift;
-    return QKeySequence(QKeyCombination(ModifiersOf(ShiftState(bits)), static_cast<Qt::Key>(key)));
-}
-
-} // namespace
-
 // ---- MenuItem ----
 
 namespace {
@@ -126,9 +122,23 @@ const MenuItem& RootOf(const MenuItem& item)
     return *root;
 }
 
-// Takes the shortcut key of an item of a main menu from the toolkit: the key
-// runs the command of the key (MainMenu::ChooseShortCutLater), whichever
-// item has it by the time the command runs.
+MenuItem* ChoosableItemOf(MenuItem& item, ShortCut shortCut)
+{
+    if (shortCut == 0) return nullptr;
+    for (int i = 0; i < item.Count(); ++i) {
+        MenuItem* sub = item.Items(i);
+        if (!sub->Visible() || !sub->Enabled() || sub->IsSeparator()) continue;
+        if (sub->Count() > 0) {
+            if (MenuItem* found = ChoosableItemOf(*sub, shortCut)) return found;
+        } else if (sub->GetShortCut() == shortCut) {
+            return sub;
+        }
+    }
+    return nullptr;
+}
+
+// A main menu item's shortcut key runs the item that has the key by the time
+// the command runs (MainMenu::ChooseShortCutLater), not the toolkit's match.
 class ShortCutWatcher : public QObject {
 public:
     ShortCutWatcher(QAction* action, MenuItem& item) : QObject(action), m_item(item) { action->installEventFilter(this); }
@@ -163,8 +173,7 @@ MenuItem::MenuItem(Component* owner) : Component(owner), m_action(new QAction())
 void MenuItem::ClickLater()
 {
     if (m_action == nullptr) return;
-    std::weak_ptr<bool> alive = m_alive;
-    RunCommandLater([this, alive] {
+    RunCommandLater([this, alive = std::weak_ptr(m_alive)] {
         if (!alive.expired()) Click();
     });
 }
@@ -271,9 +280,8 @@ void MenuItem::Insert(int index, MenuItem* item)
         if (p == item) return; // an item cannot lie under itself
     if (item->m_parent != nullptr) item->m_parent->Remove(item);
     index = std::clamp(index, 0, Count());
-    QWidget* widget = SubItemWidget();
     QAction* before = index < Count() ? m_items[static_cast<size_t>(index)]->m_action : nullptr;
-    widget->insertAction(before, item->m_action);
+    SubItemWidget()->insertAction(before, item->m_action);
     m_items.insert(m_items.begin() + index, item);
     item->m_parent = this;
     item->ShowPlacement();
@@ -330,25 +338,6 @@ MenuItem* MainMenu::ItemOfMenuKey(int qtKey) const
     return nullptr;
 }
 
-namespace {
-
-MenuItem* ChoosableItemOf(MenuItem& item, ShortCut shortCut)
-{
-    if (shortCut == 0) return nullptr;
-    for (int i = 0; i < item.Count(); ++i) {
-        MenuItem* sub = item.Items(i);
-        if (!sub->Visible() || !sub->Enabled() || sub->IsSeparator()) continue;
-        if (sub->Count() > 0) {
-            if (MenuItem* found = ChoosableItemOf(*sub, shortCut)) return found;
-        } else if (sub->GetShortCut() == shortCut) {
-            return sub;
-        }
-    }
-    return nullptr;
-}
-
-} // namespace
-
 MenuItem* MainMenu::ItemOfShortCut(ShortCut shortCut) const { return ChoosableItemOf(*m_root, shortCut); }
 MenuItem* PopupMenu::ItemOfShortCut(ShortCut shortCut) const { return ChoosableItemOf(*m_root, shortCut); }
 
@@ -359,13 +348,10 @@ void MainMenu::OpenItem(MenuItem* item)
 
 void MainMenu::ChooseShortCutLater(ShortCut shortCut)
 {
-    // The shortcuts of a window that another keeps from the user do nothing
-    // (the toolkit may match a key against the window it takes for active
-    // while another of the program's has the keyboard).
+    // A kept window's shortcuts do nothing: the toolkit may match a key
+    // against the window it takes for active while another has the keyboard.
     if (m_form.Kept()) return;
-    Form* form = &m_form;
-    std::weak_ptr<bool> alive = m_form.m_alive;
-    RunCommandLater([form, alive, shortCut] {
+    RunCommandLater([form = &m_form, alive = std::weak_ptr(m_form.m_alive), shortCut] {
         if (alive.expired() || form->m_menu == nullptr || form->Kept()) return;
         if (MenuItem* item = form->m_menu->ItemOfShortCut(shortCut)) item->Click();
     });
@@ -382,9 +368,8 @@ MainMenu::~MainMenu()
 
 // ---- PopupMenu ----
 
-PopupMenu::PopupMenu(Component* owner) : Component(owner), m_menu(new QMenu())
+PopupMenu::PopupMenu(Component* owner) : Component(owner), m_menu(new QMenu()), m_root(new MenuItem(this, m_menu, {}))
 {
-    m_root = new MenuItem(this, m_menu, {});
 }
 
 PopupMenu::~PopupMenu()

@@ -25,12 +25,10 @@ namespace plat {
 
 namespace {
 
-// Room beside the caption in the frame of a window manager: the window's
-// icon and its buttons.
+// Room beside the caption in a window manager's frame: the icon and buttons.
 constexpr int CaptionRoom = 100;
 
-// Makes a box at least as wide as its caption in a bold title font, so that
-// the window manager does not cut the caption of a box with a short text.
+// Wide enough for the caption in a bold title font, lest the frame cut it.
 void FitCaption(QMessageBox& box)
 {
     auto* grid = qobject_cast<QGridLayout*>(box.layout());
@@ -42,13 +40,11 @@ void FitCaption(QMessageBox& box)
                   grid->columnCount());
 }
 
-// Lets a message box take only the key strokes that begin on it: a key that
-// went down on the window the box came up over (and closed a dialog there,
-// say) and is still held must not answer the box. A question (a box with
-// more than one button) takes only the keys pressed once it was on the
-// screen: no key typed ahead of it discards, replaces or stops anything. The
-// letter of a button (Y for Yes) answers the box at once, so that the keys
-// typed behind it reach the window beneath.
+// A box takes only key strokes that begin on it: a key still held from the
+// window beneath (where it closed a dialog, say) never answers it. A question
+// (more than one button) takes only keys pressed once it was shown: no key
+// typed ahead discards, replaces or stops anything. A button's letter (Y for
+// Yes) answers at once, so the keys typed behind it reach the window beneath.
 class BoxKeys : public QObject {
 public:
     explicit BoxKeys(QMessageBox& box, bool question) : m_box(box), m_question(question)
@@ -91,8 +87,7 @@ private:
     KeyStrokes m_strokes;
 };
 
-// A message box while it waits for its answer, for WithdrawMessageBox: the
-// boxes shown form a chain, newest first.
+// The boxes that wait for an answer, newest first, for WithdrawMessageBox.
 class ShownBox;
 ShownBox* g_shown = nullptr;
 class ShownBox {
@@ -139,27 +134,22 @@ int MessageBox(const std::string& text, const std::string& caption, unsigned fla
     case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
     default: box.setIcon(QMessageBox::NoIcon); break;
     }
-    QMessageBox::StandardButtons standard;
     switch (buttons) {
-    case MB_OK: standard = QMessageBox::Ok; break;
-    case MB_OKCANCEL: standard = QMessageBox::Ok | QMessageBox::Cancel; break;
-    case MB_YESNOCANCEL: standard = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
-    default: standard = QMessageBox::Yes | QMessageBox::No; break;
+    case MB_OK: box.setStandardButtons(QMessageBox::Ok); break;
+    case MB_OKCANCEL: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+    case MB_YESNOCANCEL: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel); break;
+    default: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
     }
-    box.setStandardButtons(standard);
     const bool second = (flags & MB_DEFBUTTON2) != 0 && buttons != MB_OK;
     if (buttons == MB_OK || buttons == MB_OKCANCEL)
         box.setDefaultButton(second ? QMessageBox::Cancel : QMessageBox::Ok);
     else
         box.setDefaultButton(second ? QMessageBox::No : QMessageBox::Yes);
-    if (buttons == MB_OK)
-        box.setEscapeButton(QMessageBox::Ok);
-    else if (buttons == MB_OKCANCEL || buttons == MB_YESNOCANCEL)
-        box.setEscapeButton(QMessageBox::Cancel);
-    else
-        box.setEscapeButton(QMessageBox::No);
-    // A message box offers no minimise or maximise: the window it belongs
-    // to waits for it.
+    const QMessageBox::StandardButton escape = buttons == MB_OK      ? QMessageBox::Ok
+                                               : buttons == MB_YESNO ? QMessageBox::No
+                                                                     : QMessageBox::Cancel;
+    box.setEscapeButton(escape);
+    // No minimise or maximise: the window the box belongs to waits for it.
     box.winId();
     SetWindowFunctions(&box, {.close = true});
     KeepFromMinimising(&box);
@@ -167,16 +157,15 @@ int MessageBox(const std::string& text, const std::string& caption, unsigned fla
     BoxKeys keys(box, buttons != MB_OK);
     ShownBox shown(box, text);
     RunDialog(box);
-    switch (box.standardButton(box.clickedButton())) {
+    // Withdrawn (rejected), no button was clicked: the escape button answers.
+    QMessageBox::StandardButton answer = box.standardButton(box.clickedButton());
+    if (answer == QMessageBox::NoButton) answer = escape;
+    switch (answer) {
     case QMessageBox::Ok: return IDOK;
     case QMessageBox::Yes: return IDYES;
     case QMessageBox::No: return IDNO;
-    case QMessageBox::Cancel: return IDCANCEL;
-    default: break;
+    default: return IDCANCEL;
     }
-    if (buttons == MB_OK) return IDOK;
-    if (buttons == MB_YESNO) return IDNO;
-    return IDCANCEL;
 }
 
 bool WithdrawMessageBox(const std::string& text)
@@ -185,9 +174,7 @@ bool WithdrawMessageBox(const std::string& text)
         return true;
     for (ShownBox* shown = g_shown; shown != nullptr; shown = shown->older) {
         if (shown->withdrawn || shown->text != text) continue;
-        // Rejected, the box has no button clicked: MessageBox answers with
-        // the escape button.
-        shown->withdrawn = true;
+        shown->withdrawn = true; // MessageBox answers with the escape button
         shown->box.reject();
         return true;
     }
