@@ -276,12 +276,12 @@ void Form::TakeActivation()
     m_window->activateWindow();
     // A window manager may pass over the request as it settles the focus:
     // should no window be active a moment later, the window takes the focus
-    // itself; not from another program's window (a change made with no input
-    // since bears the time of the user's last key, as this request does).
+    // itself (which the window system refuses when the user has gone to
+    // another program since the last key or click the program had).
     QTimer::singleShot(ActivationRetryMs, m_host, [this] {
         const QWidget* active = QApplication::activeWindow();
         if (active != nullptr && active->isVisible()) return;
-        if (Keyboard::Owner() == this && Usable() && !Keyboard::UserElsewhere()) FocusWindowDirectly(m_window);
+        if (Keyboard::Owner() == this && Usable()) FocusWindowDirectly(m_window);
     });
 }
 
