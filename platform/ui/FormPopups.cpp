@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
@@ -46,14 +47,20 @@ void GiveUpPopupGrabs()
 
 // Keeps the pop-ups in step with what the user does beside them: a press on
 // another window of the program closes them (committing what they hold)
-// before it goes on, and whenever the toolkit takes the grabs again for one,
-// it gives them up. (The toolkit closes them as the program loses the
+// before it goes on, and whenever the toolkit takes the grabs for one, it
+// gives them up. (The toolkit closes them as the program loses the
 // activation.)
 class PopupWatcher : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const QEvent::Type type = event->type();
+        // The toolkit moves the focus to a pop-up that shows right after it
+        // took the grabs for it: given up before anything else runs (a
+        // window manager that cannot take the keyboard moves no window).
+        if ((type == QEvent::FocusIn || type == QEvent::FocusOut) &&
+            static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason)
+            GiveUpPopupGrabs();
         if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) && watched->isWindowType()) {
             // The toolkit would route the press to the pop-up, which would
             // close and drop it: the pop-ups close first.

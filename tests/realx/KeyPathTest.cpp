@@ -650,6 +650,46 @@ TEST_F(RealX, APressBesideAPopupActsOnceWithWhatThePopupHeldHandedOn)
     }
 }
 
+// A drag of the title bar that begins as a pop-up opens, while the program
+// is still busy showing it, moves the window as the window manager follows
+// the pointer; the pop-up then hands on what it holds and closes, as the
+// window it stands over moves. (The toolkit takes the keyboard for a pop-up
+// as it shows it, and a window manager that cannot take it moves nothing.)
+TEST_F(RealX, ATitleBarDraggedAsAPopupOpensMovesTheWindow)
+{
+    if (!WindowManagerRuns()) GTEST_SKIP() << "no title bar without a window manager";
+    EditorWindow w;
+    ChooseTheList(w);
+    const int left = w.main.Left();
+    const int x = w.main.Left() + 60;
+    const int y = (w.main.Top() + w.main.Widget()->geometry().y()) / 2;
+    // The button goes down on the title bar as the pop-up shows ...
+    StallAt press(qApp, QEvent::Show,
+                  [](QObject* o) { return o->isWidgetType() && static_cast<QWidget*>(o)->windowType() == Qt::Popup; },
+                  [&] {
+                      XMovePointer(x, y);
+                      XMouseButton(mbLeft, true);
+                      XCatchUp();
+                  });
+    // ... and the pointer moves on, at a person's pace, while the program
+    // moves the focus to the pop-up.
+    StallAt drag(w.list->Widget(), QEvent::FocusOut, [](QObject*) { return true; }, [&] {
+        XCatchUp();
+        for (int step = 1; step <= 4; ++step) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            XMovePointer(x + 10 * step, y + 5 * step);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        XMouseButton(mbLeft, false);
+        XCatchUp();
+    });
+    XTypeText("+ab");
+    ASSERT_TRUE(WaitUntil([&] { return drag.stalled && w.main.Left() > left && !w.PopupOpen(); }))
+        << Seen(w.seen) << "pop-up " << w.PopupOpen() << ", left " << w.main.Left() << ", pressed "
+        << press.stalled << ", dragged " << drag.stalled;
+    EXPECT_EQ(w.seen, (std::vector<std::string>{"<ab>"})) << Seen(w.seen);
+}
+
 // A pop-up holds neither the keyboard nor the pointer of the window
 // system, also once a menu over it has closed (the toolkit takes both again
 // for the pop-up then): another client may grab either, and the pop-up
