@@ -276,8 +276,7 @@ void Form::TakeActivation()
     m_window->activateWindow();
     // A window manager may pass over the request as it settles the focus:
     // should no window be active a moment later, the window takes the focus
-    // itself (which the window system refuses when the user has gone to
-    // another program since the last key or click the program had).
+    // itself (refused when the user went elsewhere after the program's input).
     QTimer::singleShot(ActivationRetryMs, m_host, [this] {
         const QWidget* active = QApplication::activeWindow();
         if (active != nullptr && active->isVisible()) return;
@@ -296,9 +295,8 @@ void Form::HideWindow()
     Form* activate = nullptr;
     if (!IsPopup() && Keyboard::Owner() == this) activate = HandKeyboardOn();
     std::weak_ptr<bool> nextAlive = activate != nullptr ? activate->m_alive : std::shared_ptr<bool>();
-    // The window system's focus goes to the window beneath directly before
-    // this one goes, so that the window manager, which hears of it first,
-    // does not settle the focus anew (on no window, a moment) as it goes.
+    // The window system's focus goes there directly before this window goes:
+    // the keys typed as it goes, the program still busy with it, follow.
     if (activate != nullptr && m_window->isActiveWindow()) FocusWindowDirectly(activate->m_window);
     m_window->hide();
     if (!nextAlive.expired()) activate->TakeActivation();

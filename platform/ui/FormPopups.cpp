@@ -55,12 +55,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const QEvent::Type type = event->type();
-        // The toolkit moves the focus to a pop-up that shows right after it
-        // took the grabs for it: given up before anything else runs (a
-        // window manager that cannot take the keyboard moves no window).
-        if ((type == QEvent::FocusIn || type == QEvent::FocusOut) &&
-            static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason)
-            GiveUpPopupGrabs();
         if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) && watched->isWindowType()) {
             // The toolkit would route the press to the pop-up, which would
             // close and drop it: the pop-ups close first.
@@ -68,13 +62,14 @@ protected:
             if (window->type() != Qt::Popup && ActivePopupForm() != nullptr) GuardHandler([] { Form::DismissPopups(); });
             return false;
         }
-        if (type == QEvent::Hide || type == QEvent::WinIdChange) {
-            // A menu over a pop-up closed: the toolkit takes the grabs again
-            // as it hides the menu, and as the menu's window goes (a change
-            // of its window to the menu).
-            auto* widget = qobject_cast<QWidget*>(watched);
-            if (widget != nullptr && widget->windowType() == Qt::Popup && widget->isWindow()) GiveUpPopupGrabs();
-        }
+        // The toolkit takes the grabs for a pop-up as it shows it (moving the
+        // focus to it right after) and as a menu over it closes (hiding the
+        // menu; the menu's window goes): given up at once, since a window
+        // manager that cannot take the keyboard moves no window.
+        const bool popupFocus = (type == QEvent::FocusIn || type == QEvent::FocusOut) &&
+                                static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason;
+        const auto* widget = type == QEvent::Hide || type == QEvent::WinIdChange ? qobject_cast<QWidget*>(watched) : nullptr;
+        if (popupFocus || (widget != nullptr && widget->windowType() == Qt::Popup && widget->isWindow())) GiveUpPopupGrabs();
         return false;
     }
 };

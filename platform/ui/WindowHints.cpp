@@ -133,7 +133,6 @@ bool IsWindowOfTheProgram(xcb_window_t id)
 class WindowSystemWatch : public QAbstractNativeEventFilter {
 public:
     void (*grabTaken)() = nullptr;
-    uint8_t inputExtension = 0; // its major opcode; none is 0
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
     {
@@ -149,11 +148,12 @@ public:
                 if (const xcb_window_t window = WindowForKeys(); window != XCB_NONE) key->event = window;
             return false;
         }
-        // (The toolkit reads the mouse through the input extension, whose
-        // events take the place of the core ones.)
-        const auto* press = reinterpret_cast<const xcb_input_button_press_event_t*>(event);
-        if (type == XCB_GE_GENERIC && press->extension == inputExtension && press->event_type == XCB_INPUT_BUTTON_PRESS)
-            g_lastInputTime = press->time;
+        // The toolkit reads the mouse through the input extension (no core events).
+        static const auto* const input = xcb_get_extension_data(X11Connection(), &xcb_input_id);
+        const auto* button = reinterpret_cast<const xcb_input_button_press_event_t*>(event);
+        if (type == XCB_GE_GENERIC && input != nullptr && button->extension == input->major_opcode &&
+            (button->event_type == XCB_INPUT_BUTTON_PRESS || button->event_type == XCB_INPUT_BUTTON_RELEASE))
+            g_lastInputTime = button->time;
         if (type != XCB_FOCUS_IN && type != XCB_FOCUS_OUT) return false;
         const auto* focus = reinterpret_cast<const xcb_focus_in_event_t*>(event);
         if (focus->mode != XCB_NOTIFY_MODE_GRAB && focus->mode != XCB_NOTIFY_MODE_UNGRAB) return false;
@@ -186,8 +186,6 @@ void WatchWindowSystem(void (*grabTaken)())
     if (installed || X11Connection() == nullptr) return;
     installed = true;
     filter.grabTaken = grabTaken;
-    if (const xcb_query_extension_reply_t* input = xcb_get_extension_data(X11Connection(), &xcb_input_id))
-        filter.inputExtension = input->major_opcode;
     qApp->installNativeEventFilter(&filter);
 }
 

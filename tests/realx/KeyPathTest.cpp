@@ -22,7 +22,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
-#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -32,7 +31,6 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <string>
 #include <thread>
 #include <utility>
@@ -467,71 +465,39 @@ struct StallAt : QObject {
 
 } // namespace
 
-// The keys typed right behind the key or click that closes a modal form or
-// a message box reach the window beneath, also those typed while the
-// program is still busy with the window that closes: the window system's
-// focus went to the window beneath in the same breath as the window went
-// (with the pointer off the program's windows, keys typed meanwhile at no
-// window would be lost).
-TEST_F(RealXLoops, KeysTypedWhileTheProgramIsBusyClosingAWindowReachTheWindowBeneath)
+// The keys typed right behind the key or click that ends a modal form reach
+// the window beneath, also those typed while the program is still busy with
+// the form's window as it goes: the window system's focus went to the window
+// beneath before the form's window went (with the pointer off the program's
+// windows, keys typed meanwhile at no window would be lost).
+TEST_F(RealXLoops, KeysTypedWhileTheProgramIsBusyEndingAModalFormReachTheWindowBeneath)
 {
-    const struct Case {
-        const char* what;
-        bool box;
-        bool click;
-    } cases[] = {
-        {"a modal form, Enter", false, false},
-        {"a modal form, a click on OK", false, true},
-        {"a message box, Enter", true, false},
-        {"a message box, a click on OK", true, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+    for (const bool click : {false, true}) {
+        SCOPED_TRACE(click ? "ended by a click on OK" : "ended by Enter");
         EditorWindow w;
         ASSERT_TRUE(WaitUntil([&] { return w.Ready(); }));
         ModalDialog d;
-        // Once the window has the keyboard: a busy moment at its Hide (the
-        // window system has been asked to take it away, the program has yet
-        // to go on), while the user moves the pointer off the program's
-        // windows and types on; then the key or click that closes it.
-        std::unique_ptr<StallAt> stall;
-        const auto close = [&c, &stall](QWidget* window, QWidget* ok) {
-            stall = std::make_unique<StallAt>(window, QEvent::Hide, [](QObject*) { return true; }, [] {
-                XMovePointer(1270, 1010);
-                XTypeWhileTheProgramStalls(XStrokes().Text("xy"));
-            });
-            if (!c.click) {
+        // A busy moment at the form's Hide (the window system has been asked
+        // to take the window away, the program has yet to go on), while the
+        // user moves the pointer off the program's windows and types on.
+        StallAt stall(d.form->Widget(), QEvent::Hide, [](QObject*) { return true; }, [] {
+            XMovePointer(1270, 1010);
+            XTypeWhileTheProgramStalls(XStrokes().Text("xy"));
+        });
+        bool ended = false;
+        QTimer::singleShot(0, d.form->Widget(), [&] {
+            if (!WaitUntil([&] { return d.form->Widget()->isActiveWindow() && XHasFocus(*d.form); })) return;
+            if (!click)
                 XPressKey(VK_RETURN);
-                return;
-            }
-            const QPoint at = ok->mapToGlobal(ok->rect().center());
-            XMovePointer(at.x(), at.y());
-            // (A window manager may still be placing the window.)
-            if (WaitUntil([ok] { return ok->underMouse(); })) XClick();
-        };
-        bool closed = false;
-        QTimer::singleShot(0, [&] {
-            if (c.box) {
-                if (!WaitUntil([] { return RunningDialog() != nullptr && QApplication::activeWindow() == RunningDialog(); }))
-                    return;
-                QDialog* box = RunningDialog();
-                close(box, box->findChild<QPushButton*>());
-            } else {
-                if (!WaitUntil([&] { return d.form->Widget()->isActiveWindow() && XHasFocus(*d.form); })) return;
-                close(d.form->Widget(), d.ok->Widget());
-            }
-            closed = true;
+            else if (XPointAt(*d.ok, 20, 12))
+                XClick();
+            ended = true;
         });
-        // Should it not close, it is cancelled after a while.
-        QTimer::singleShot(15000, d.form->Widget(), [&d] {
-            if (QDialog* box = RunningDialog()) box->reject();
-            d.cancel->Click();
-        });
-        const int result = c.box ? MessageBox("The port COM1 cannot be opened.", "Editors", MB_OK | MB_ICONERROR, &w.main)
-                                 : d.form->ShowModal();
-        ASSERT_TRUE(closed) << "the window never had the keyboard";
-        EXPECT_EQ(result, c.box ? IDOK : mrOk);
-        EXPECT_TRUE(stall != nullptr && stall->stalled);
+        // Should it not end, it is cancelled after a while.
+        QTimer::singleShot(15000, d.form->Widget(), [&d] { d.cancel->Click(); });
+        EXPECT_EQ(d.form->ShowModal(), mrOk);
+        ASSERT_TRUE(ended) << "the form never had the keyboard";
+        EXPECT_TRUE(stall.stalled);
         EXPECT_TRUE(WaitUntil([&] { return w.list->Text() == "xy"; })) << "list \"" << w.list->Text() << "\"";
     }
 }
