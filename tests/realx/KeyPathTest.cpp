@@ -487,10 +487,18 @@ TEST_F(RealXLoops, KeysTypedWhileTheProgramIsBusyEndingAModalFormReachTheWindowB
         bool ended = false;
         QTimer::singleShot(0, d.form->Widget(), [&] {
             if (!WaitUntil([&] { return d.form->Widget()->isActiveWindow() && XHasFocus(*d.form); })) return;
-            if (!click)
-                XPressKey(VK_RETURN);
-            else if (XPointAt(*d.ok, 20, 12))
+            // (The pointer goes where OK is now: a window manager may still
+            // be placing the form.)
+            const auto onOk = [&] {
+                const Point at = d.ok->ClientToScreen({20, 12});
+                XMovePointer(at.x, at.y);
+                return d.ok->Widget()->underMouse();
+            };
+            if (click && !WaitUntil(onOk)) return;
+            if (click)
                 XClick();
+            else
+                XPressKey(VK_RETURN);
             ended = true;
         });
         // Should it not end, it is cancelled after a while.
