@@ -5,8 +5,9 @@ set -eu
 # clang and its runtime libraries build the fuzz targets (libFuzzer);
 # poppler-utils renders printed PDF files back to pictures for the tests.
 # Xvfb, openbox, xprop (x11-utils) and the XTEST library run chosen tests on
-# a real X server (tests/realx).
-PKGS="cmake ninja-build g++ make qt6-base-dev libx11-dev libgtest-dev libgmock-dev libbenchmark-dev binutils clang libclang-rt-14-dev poppler-utils xvfb openbox x11-utils libxtst-dev"
+# a real X server (tests/realx); the window layer reads the time of the
+# user's clicks from the X input extension's events (libxcb-xinput-dev).
+PKGS="cmake ninja-build g++ make qt6-base-dev libx11-dev libxcb-xinput-dev libgtest-dev libgmock-dev libbenchmark-dev binutils clang libclang-rt-14-dev poppler-utils xvfb openbox x11-utils libxtst-dev"
 missing=""
 for p in $PKGS; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

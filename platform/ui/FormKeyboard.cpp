@@ -290,12 +290,11 @@ void Form::TakeActivation()
     m_window->activateWindow();
     // A window manager may pass over the request as it settles the focus:
     // should no window be active a moment later, the window takes the focus
-    // itself; not from another program's window (a change made with no input
-    // since bears the time of the user's last key, as this request does).
+    // itself (refused when the user went elsewhere after the program's input).
     QTimer::singleShot(ActivationRetryMs, m_host, [this] {
         const QWidget* active = QApplication::activeWindow();
         if (active != nullptr && active->isVisible()) return;
-        if (Keyboard::Owner() == this && Usable() && !Keyboard::UserElsewhere()) FocusWindowDirectly(m_window);
+        if (Keyboard::Owner() == this && Usable()) FocusWindowDirectly(m_window);
     });
 }
 
@@ -310,9 +309,8 @@ void Form::HideWindow()
     Form* activate = nullptr;
     if (!IsPopup() && Keyboard::Owner() == this) activate = HandKeyboardOn();
     std::weak_ptr<bool> nextAlive = activate != nullptr ? activate->m_alive : std::shared_ptr<bool>();
-    // The window system's focus goes to the window beneath directly before
-    // this one goes, so that the window manager, which hears of it first,
-    // does not settle the focus anew (on no window, a moment) as it goes.
+    // The window system's focus goes there directly before this window goes:
+    // the keys typed as it goes, the program still busy with it, follow.
     if (activate != nullptr && m_window->isActiveWindow()) FocusWindowDirectly(activate->m_window);
     m_window->hide();
     if (!nextAlive.expired()) activate->TakeActivation();

@@ -236,12 +236,9 @@ protected:
             const bool hadActivation = dialog->isActiveWindow() || m_active == dialog;
             if (m_active == dialog) m_active = nullptr;
             if (!hadActivation) break;
-            // (The user closed it: the program has the activation. The
-            // window system's focus goes at once, as HideWindow gives it.)
-            if (Form* beneath = FormBeneath(dialog, true)) {
-                FocusWindowDirectly(beneath->m_window);
+            // (The user closed it: the program has the activation.)
+            if (Form* beneath = FormBeneath(dialog, true))
                 GuardHandler([beneath] { beneath->BringBackForUser(); });
-            }
             else
                 Keyboard::SetLeftOver(true); // the window beneath is disabled: it takes it once enabled
             break;

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
@@ -41,8 +42,9 @@ void GiveUpPopupGrabs()
 }
 
 // A press on another window of the program closes the pop-ups (committing
-// what they hold) before it goes on; grabs the toolkit takes again for one
-// are given up. (The toolkit closes them as the program loses activation.)
+// what they hold) before it goes on; whenever the toolkit takes the grabs
+// for one, they are given up. (The toolkit closes them as the program loses
+// activation.)
 class PopupWatcher : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -54,12 +56,14 @@ protected:
             if (window->type() != Qt::Popup && ActivePopupForm() != nullptr) GuardHandler([] { Form::DismissPopups(); });
             return false;
         }
-        if (type == QEvent::Hide || type == QEvent::WinIdChange) {
-            // A menu over a pop-up closed: the toolkit takes the grabs again
-            // as it hides the menu, and as its window goes (WinIdChange).
-            auto* widget = qobject_cast<QWidget*>(watched);
-            if (widget != nullptr && widget->windowType() == Qt::Popup && widget->isWindow()) GiveUpPopupGrabs();
-        }
+        // The toolkit takes the grabs for a pop-up as it shows it (moving the
+        // focus to it right after) and as a menu over it closes (hiding the
+        // menu; the menu's window goes): given up at once, since a window
+        // manager that cannot take the keyboard moves no window.
+        const bool popupFocus = (type == QEvent::FocusIn || type == QEvent::FocusOut) &&
+                                static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason;
+        const auto* widget = type == QEvent::Hide || type == QEvent::WinIdChange ? qobject_cast<QWidget*>(watched) : nullptr;
+        if (popupFocus || (widget != nullptr && widget->windowType() == Qt::Popup && widget->isWindow())) GiveUpPopupGrabs();
         return false;
     }
 };

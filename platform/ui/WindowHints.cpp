@@ -14,6 +14,7 @@
 #include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
+#include <xcb/xinput.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -168,10 +169,6 @@ public:
                 if (const xcb_window_t window = WindowForKeys(); window != XCB_NONE) key->event = window;
             return false;
         }
-        if (type == XCB_BUTTON_PRESS || type == XCB_BUTTON_RELEASE) {
-            g_lastInputTime = reinterpret_cast<const xcb_button_press_event_t*>(event)->time;
-            return false;
-        }
         if (type == XCB_PROPERTY_NOTIFY) {
             const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
             const auto mark = std::find_if(g_marks.begin(), g_marks.end(), [&](const TimeMark& m) {
@@ -183,6 +180,12 @@ public:
             reached(change->time);
             return true;
         }
+        // The toolkit reads the mouse through the input extension (no core events).
+        static const auto* const input = xcb_get_extension_data(X11Connection(), &xcb_input_id);
+        const auto* button = reinterpret_cast<const xcb_input_button_press_event_t*>(event);
+        if (type == XCB_GE_GENERIC && input != nullptr && button->extension == input->major_opcode &&
+            (button->event_type == XCB_INPUT_BUTTON_PRESS || button->event_type == XCB_INPUT_BUTTON_RELEASE))
+            g_lastInputTime = button->time;
         if (type != XCB_FOCUS_IN && type != XCB_FOCUS_OUT) return false;
         const auto* focus = reinterpret_cast<const xcb_focus_in_event_t*>(event);
         if (focus->mode != XCB_NOTIFY_MODE_GRAB && focus->mode != XCB_NOTIFY_MODE_UNGRAB) return false;

@@ -32,8 +32,10 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace plat;
@@ -492,6 +494,82 @@ TEST_F(RealXLoops, AfterAMessageBoxTheControlThatHadTheKeyboardHasItAgain)
     EXPECT_EQ(w.second->Text(), "q");
 }
 
+namespace {
+
+// Runs a step once, at the first event of the type that reaches the object
+// (a window or widget, or any of the program's when it watches the
+// application) and passes the test: a busy moment of the program there.
+struct StallAt : QObject {
+    QEvent::Type type;
+    std::function<bool(QObject*)> passes;
+    std::function<void()> step;
+    bool stalled = false;
+    StallAt(QObject* watched, QEvent::Type type, std::function<bool(QObject*)> passes, std::function<void()> step)
+        : type(type), passes(std::move(passes)), step(std::move(step))
+    {
+        watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!stalled && event->type() == type && passes(watched)) {
+            stalled = true;
+            step();
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+// The keys typed right behind the key or click that ends a modal form reach
+// the window beneath, also those typed while the program is still busy with
+// the form's window as it goes: the window system's focus went to the window
+// beneath before the form's window went (with the pointer off the program's
+// windows, keys typed meanwhile at no window would be lost).
+TEST_F(RealXLoops, KeysTypedWhileTheProgramIsBusyEndingAModalFormReachTheWindowBeneath)
+{
+    for (const bool click : {false, true}) {
+        // (A window manager takes a press on a window first and passes it on
+        // in its own time, the click then racing the form's guard time: the
+        // click is sent where none runs.)
+        if (click && WindowManagerRuns()) continue;
+        SCOPED_TRACE(click ? "ended by a click on OK" : "ended by Enter");
+        EditorWindow w;
+        ASSERT_TRUE(WaitUntil([&] { return w.Ready(); }));
+        ModalDialog d;
+        // A busy moment at the form's Hide (the window system has been asked
+        // to take the window away, the program has yet to go on), while the
+        // user moves the pointer off the program's windows and types on.
+        StallAt stall(d.form->Widget(), QEvent::Hide, [](QObject*) { return true; }, [] {
+            XMovePointer(1270, 1010);
+            XTypeWhileTheProgramStalls(XStrokes().Text("xy"));
+        });
+        bool ended = false;
+        QTimer::singleShot(0, d.form->Widget(), [&] {
+            if (!WaitUntil([&] { return d.form->Widget()->isActiveWindow() && XHasFocus(*d.form); })) return;
+            // (The pointer goes where OK is now: a window manager may still
+            // be placing the form.)
+            const auto onOk = [&] {
+                const Point at = d.ok->ClientToScreen({20, 12});
+                XMovePointer(at.x, at.y);
+                return d.ok->Widget()->underMouse();
+            };
+            if (click && !WaitUntil(onOk)) return;
+            if (click)
+                XClick();
+            else
+                XPressKey(VK_RETURN);
+            ended = true;
+        });
+        // Should it not end, it is cancelled after a while.
+        QTimer::singleShot(15000, d.form->Widget(), [&d] { d.cancel->Click(); });
+        EXPECT_EQ(d.form->ShowModal(), mrOk);
+        ASSERT_TRUE(ended) << "the form never had the keyboard";
+        EXPECT_TRUE(stall.stalled);
+        EXPECT_TRUE(WaitUntil([&] { return w.list->Text() == "xy"; })) << "list \"" << w.list->Text() << "\"";
+    }
+}
+
 
 // ---- among other programs ----
 
@@ -604,6 +682,46 @@ TEST_F(RealX, APressBesideAPopupActsOnceWithWhatThePopupHeldHandedOn)
             }
         }
     }
+}
+
+// A drag of the title bar that begins as a pop-up opens, while the program
+// is still busy showing it, moves the window as the window manager follows
+// the pointer; the pop-up then hands on what it holds and closes, as the
+// window it stands over moves. (The toolkit takes the keyboard for a pop-up
+// as it shows it, and a window manager that cannot take it moves nothing.)
+TEST_F(RealX, ATitleBarDraggedAsAPopupOpensMovesTheWindow)
+{
+    if (!WindowManagerRuns()) GTEST_SKIP() << "no title bar without a window manager";
+    EditorWindow w;
+    ChooseTheList(w);
+    const int left = w.main.Left();
+    const int x = w.main.Left() + 60;
+    const int y = (w.main.Top() + w.main.Widget()->geometry().y()) / 2;
+    // The button goes down on the title bar as the pop-up shows ...
+    StallAt press(qApp, QEvent::Show,
+                  [](QObject* o) { return o->isWidgetType() && static_cast<QWidget*>(o)->windowType() == Qt::Popup; },
+                  [&] {
+                      XMovePointer(x, y);
+                      XMouseButton(mbLeft, true);
+                      XCatchUp();
+                  });
+    // ... and the pointer moves on, at a person's pace, while the program
+    // moves the focus to the pop-up.
+    StallAt drag(w.list->Widget(), QEvent::FocusOut, [](QObject*) { return true; }, [&] {
+        XCatchUp();
+        for (int step = 1; step <= 4; ++step) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            XMovePointer(x + 10 * step, y + 5 * step);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        XMouseButton(mbLeft, false);
+        XCatchUp();
+    });
+    XTypeText("+ab");
+    ASSERT_TRUE(WaitUntil([&] { return drag.stalled && w.main.Left() > left && !w.PopupOpen(); }))
+        << Seen(w.seen) << "pop-up " << w.PopupOpen() << ", left " << w.main.Left() << ", pressed "
+        << press.stalled << ", dragged " << drag.stalled;
+    EXPECT_EQ(w.seen, (std::vector<std::string>{"<ab>"})) << Seen(w.seen);
 }
 
 // A pop-up holds neither the keyboard nor the pointer of the window

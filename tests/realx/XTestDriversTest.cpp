@@ -5,17 +5,21 @@
 // alone and under a window manager alike (with-x.sh). The stand-in for
 // another program on the screen takes the focus on a click or when the user
 // switches to it, and gets the keys typed then; a grab of another client is
-// seen.
+// seen; a wait that dialogs nobody answers outlive ends them and fails.
 #include "platform/ui/Form.h"
 #include "platform/ui/Keys.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/QtAccess.h"
 #include "platform/ui/StdControls.h"
 #include "platform/ui/TestHooks.h"
 #include "tests/realx/RealX.h"
 #include "tests/support/XTestDrivers.h"
 
 #include <QGuiApplication>
+#include <QTimer>
 #include <QWidget>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -204,4 +208,33 @@ TEST_F(XTestDrivers, AGrabThatAnotherClientHoldsIsSeen)
     }
     EXPECT_TRUE(XKeyboardGrabbable());
     EXPECT_TRUE(XPointerGrabbable());
+}
+
+namespace {
+
+bool g_waitHeld = true;
+
+// A wait inside which a message box and then a modal form come up that
+// nobody answers.
+void WaitWhileNobodyAnswers()
+{
+    QTimer::singleShot(0, [] {
+        MessageBox("Nobody answers this.", "Unanswered", MB_OK | MB_ICONINFORMATION, nullptr);
+        Form form;
+        form.SetCaption("Unanswered too");
+        form.ShowModal();
+    });
+    g_waitHeld = WaitUntil([] { return false; }, 500);
+}
+
+} // namespace
+
+// A wait ends in its time also while message loops that nothing ends run
+// inside it (a dialog nobody answers, one after the other): they are ended,
+// and the test fails there, under its trace, instead of hanging the run.
+TEST_F(XTestDrivers, AWaitOutlivedByDialogsNobodyAnswersEndsThemAndFails)
+{
+    EXPECT_NONFATAL_FAILURE(WaitWhileNobodyAnswers(), "a message loop still ran inside a wait whose time was up");
+    EXPECT_FALSE(g_waitHeld);
+    EXPECT_EQ(RunningModalWindow(), nullptr);
 }

@@ -3,18 +3,22 @@
 #include "tests/support/UiDrivers.h"
 
 #include "platform/ui/Application.h"
+#include "platform/ui/Form.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/QtAccess.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
 
 #include <gtest/gtest.h>
 
@@ -24,6 +28,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <stdexcept>
 #include <utility>
@@ -31,6 +36,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
+
+#include <xcb/xcb.h>
 
 // The X headers come last: their macros (KeyPress, KeyRelease, None, ...)
 // would clash with the names of Qt's headers.
@@ -215,6 +222,31 @@ void XType(const XStrokes& strokes, int msPerKey)
     if (!WaitUntil([&] { return typist.Done(); }, timeoutMs))
         throw std::runtime_error("XType: the typist did not finish");
     typist.Join();
+}
+
+void XCatchUp()
+{
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 == nullptr) throw std::runtime_error(NoServer);
+    // A round trip on each connection.
+    xcb_connection_t* program = x11->connection();
+    std::free(xcb_get_input_focus_reply(program, xcb_get_input_focus(program), nullptr));
+    XSync(MainConnectionOrThrow(), False);
+}
+
+void XTypeWhileTheProgramStalls(const XStrokes& strokes)
+{
+    // On the program's own connection, behind what it has asked so far: no
+    // other client is served from then on until the last key has gone.
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    Display* program = x11 != nullptr ? x11->display() : nullptr;
+    if (program == nullptr) throw std::runtime_error(NoServer);
+    // What the drivers sent before (the pointer moved) is done first.
+    XSync(MainConnectionOrThrow(), False);
+    XGrabServer(program);
+    for (const XStrokes::Stroke& stroke : strokes.Strokes()) SendStroke(program, stroke);
+    XUngrabServer(program);
+    XSync(program, False);
 }
 
 void XTypeText(const std::string& text, int msPerKey) { XType(XStrokes().Text(text), msPerKey); }
@@ -694,9 +726,36 @@ void XOtherProgram::Activate()
 
 // ---- waiting ----
 
+namespace {
+// Ends the message loops that run (the toolkit's dialogs, the program's modal
+// forms, a menu).
+void EndMessageLoops()
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QDialog*>(top); dialog != nullptr && dialog->isVisible()) dialog->reject();
+    while (Form* modal = Form::RunningModal()) modal->SetModalResult(mrCancel);
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+}
+} // namespace
+
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs)
 {
     if (Display* display = MainConnection()) XSync(display, False);
+    // A message loop that still runs inside the wait when its time is up (a
+    // dialog that nothing answers) would keep the wait from ever ending: it
+    // is ended, and so is whatever comes up after it, until the wait has its
+    // turn again and fails.
+    const int level = QThread::currentThread()->loopLevel();
+    bool reported = false;
+    QTimer stop;
+    stop.setSingleShot(true);
+    QObject::connect(&stop, &QTimer::timeout, [&] {
+        if (QThread::currentThread()->loopLevel() <= level) return;
+        if (!std::exchange(reported, true)) ADD_FAILURE() << "a message loop still ran inside a wait whose time was up";
+        EndMessageLoops();
+        stop.start(250);
+    });
+    stop.start(timeoutMs);
     return WaitFor(condition, timeoutMs);
 }
 

@@ -69,6 +69,18 @@ void XType(const XStrokes& strokes, int msPerKey = 0);
 void XTypeText(const std::string& text, int msPerKey = 0);
 void XPressKey(int virtualKey, ShiftState shift = {}, int msPerKey = 0);
 
+// For a test's handler that stands in for a busy moment of the program (it
+// stalls where it is, as on a loaded machine) while the user acts:
+// - XCatchUp returns once the server has done what the program and the
+//   drivers asked of it so far;
+// - XTypeWhileTheProgramStalls types the strokes right behind what the
+//   program has asked so far, while the server serves nobody else (a window
+//   manager does nothing meanwhile either), and returns once the server has
+//   delivered them where its focus sent them.
+// The program sees what came when it next processes its events.
+void XCatchUp();
+void XTypeWhileTheProgramStalls(const XStrokes& strokes);
+
 // A typist on a thread of its own with a connection of its own, so that the
 // program (on the test's thread) runs while the keys come:
 //   XTypist typist;
@@ -243,7 +255,10 @@ private:
 // Processes the program's events until the condition holds or the time-out
 // passes, and returns the condition. Everything the drivers sent before
 // has reached the server first. An exception kept from a handler of the
-// window layer (RethrowKeptException) comes out of the call.
+// window layer (RethrowKeptException) comes out of the call. A message loop
+// that still runs inside the wait when its time is up (a dialog or modal
+// form that nothing answers) is ended, with a failure of the test, and so is
+// whatever comes up after it, until the wait has its turn again.
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 20000);
 
 } // namespace plat
