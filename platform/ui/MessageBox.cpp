@@ -63,8 +63,9 @@ protected:
         QWidget* focus = m_box.focusWidget();
         if (watched != (focus != nullptr ? static_cast<QObject*>(focus) : &m_box)) return false;
         const auto& key = *static_cast<QKeyEvent*>(event);
-        // (Keys stamped no later than the mark of the box's showing.)
-        const bool typedBefore = m_marked && (!m_shownAt->has_value() ||
+        // (Keys stamped no later than the mark of the box's showing; a key
+        // without a time stamp cannot be told.)
+        const bool typedBefore = m_marked && key.timestamp() != 0 && (!m_shownAt->has_value() ||
                                               static_cast<std::int32_t>(static_cast<std::uint32_t>(key.timestamp()) - **m_shownAt) <= 0);
         if (!m_strokes.Owns(key) || typedBefore) return true;
         if (event->type() != QEvent::KeyPress || (key.modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier)) != 0)
