@@ -196,11 +196,12 @@ void TfrmMain::btnCancelClick() { m_comPort->CancelOperation(); }
 
 void TfrmMain::btnOKClick()
 {
-    // The focus goes to Cancel before OK is disabled: during a pass a key
-    // must never reach Exit, which would break into the pass to ask whether
-    // to stop it.
+    // The keyboard rests on the log before OK is disabled: during a pass a
+    // key must never reach Exit, which would break into the pass to ask
+    // whether to stop it, nor Cancel, where Enter or Space typed again
+    // because nothing seemed to happen would stop it. Esc stops it.
+    memoMain->SetFocus();
     btnCancel->SetEnabled(true);
-    btnCancel->SetFocus();
     btnOK->SetEnabled(false);
     // While the pass connects, the keys typed (Esc aside, which stops it)
     // are for the Password dialog, should the radio ask for one.

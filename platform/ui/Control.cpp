@@ -298,14 +298,6 @@ Control::~Control()
     delete m_widget;
 }
 
-QWidget* Control::TakeWidget()
-{
-    QWidget* widget = std::exchange(m_widget, nullptr);
-    widget->setProperty(kControlProperty, QVariant());
-    widget->removeEventFilter(Router());
-    return widget;
-}
-
 Form* Control::ParentForm() const
 {
     const Control* c = this;

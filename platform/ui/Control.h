@@ -194,9 +194,6 @@ protected:
     // Whether Enter typed into the control belongs to it (a memo) rather
     // than to the form's default button.
     virtual bool WantsReturn() const { return false; }
-    // The control lets go of its widget, which is the caller's from then
-    // on (a form whose window stays a moment after it, Form.h).
-    QWidget* TakeWidget();
     // Places the widget (layout and setters).
     virtual void ApplyGeometry(int left, int top, int width, int height);
 

@@ -162,7 +162,6 @@ public:
     // The newest running modal form whose result is not set yet, or null.
     static Form* RunningModal();
 
-    bool KeyPreview() const { return m_keyPreview; }
     void SetKeyPreview(bool preview) { m_keyPreview = preview; }
     Control* ActiveControl() const; // has the focus (or will, when activated)
     MainMenu* Menu() const { return m_menu; }

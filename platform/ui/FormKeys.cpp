@@ -310,7 +310,8 @@ bool IsEscape(const QEvent& e) { return e.type() != QEvent::InputMethod && stati
 //
 //   from           event                                   to             the keys held
 //   Free           a key reaches a window that takes none  ForNextWindow  wait, that one too
-//   any            a command is given                      ForCommand     wait
+//   any            a command is given                      ForCommand     wait (a window awaited so far
+//                                                                         no longer is)
 //   ForCommand     it ends, no other command waits         Free           go where the keyboard is
 //   any            a window comes up for the keys          ForWindow      wait for it; a question (a box of
 //                                                                         more than one button) drops them
@@ -319,8 +320,8 @@ bool IsEscape(const QEvent& e) { return e.type() != QEvent::InputMethod && stati
 //                  active, or another window is chosen
 //   ForWindow      it goes                                 ForCommand/Free  dropped
 //   Free           the running command's window goes       ForCommand     wait for the command
-//   ForNextWindow  that window takes keys again or goes    Free           those typed at it dropped, those
-//                  with none come up                                      behind a key that reached one go on
+//   ForNextWindow  that window takes keys again, goes, or  Free           those typed at it dropped, those
+//                  another has the keyboard, none come up                 behind a key that reached one go on
 class HeldKeys : public QObject {
 public:
     HeldKeys()
@@ -399,7 +400,7 @@ private:
         // (Asked, the window may choose its focus control, and the focus
         // change settle the wait first.)
         if (m_state == KeysWait::ForWindow && HasTheKeys(m_window) && m_state == KeysWait::ForWindow) HandTo(m_window);
-        if (m_state == KeysWait::ForNextWindow && !BusyWindowWaits()) Enter(KeysWait::Free);
+        BusyWindowTakesKeys(m_window);
     }
     // The awaited window went: the keys were for it alone.
     void WindowGone()

@@ -13,7 +13,6 @@
 #include <QDialog>
 #include <QEvent>
 #include <QEventLoop>
-#include <QMessageBox>
 #include <QPointer>
 
 #include <algorithm>
@@ -110,7 +109,7 @@ void Form::LeaveModalList() { g_modalForms.erase(std::remove(g_modalForms.begin(
 
 // ---- the toolkit's dialogs ----
 
-int RunDialog(QDialog& dialog)
+int RunDialog(QDialog& dialog, bool question)
 {
     WatchWindows();
     // The window system is told nothing of the modality (see ShowModal).
@@ -122,8 +121,7 @@ int RunDialog(QDialog& dialog)
     const bool activate = Keyboard::MayActivate();
     ActivateWhenShown(&dialog, activate);
     dialog.show();
-    const auto* box = qobject_cast<QMessageBox*>(&dialog);
-    if (dialog.isVisible()) WindowComesUp(&dialog, box != nullptr && box->buttons().size() > 1 ? ComingUp::Question : ComingUp::Dialog);
+    if (dialog.isVisible()) WindowComesUp(&dialog, question ? ComingUp::Question : ComingUp::Dialog);
     if (dialog.isVisible() && !QuitRequested()) loop.exec(QEventLoop::DialogExec);
     if (dialog.isVisible()) dialog.hide();
     return dialog.result();

@@ -40,37 +40,53 @@ void FitCaption(QMessageBox& box)
                   grid->columnCount());
 }
 
-// A box takes only key strokes that begin on it: a key still held from the
-// window beneath (where it closed a dialog, say) never answers it. A question
-// (more than one button) takes only keys pressed once it was shown: no key
-// typed ahead discards, replaces or stops anything. A button's letter (Y for
-// Yes) answers at once, so the keys typed behind it reach the window beneath.
-class BoxKeys : public QObject {
+// A box shown, waiting for its answer (the newest is g_shown). It takes only
+// key strokes that begin on it: a key still held from the window beneath
+// (where it closed a dialog, say) never answers it. A question (more than
+// one button) takes only keys pressed once it was on the screen (the window
+// system's time marked once it is shown and drawn): no key typed ahead
+// discards, replaces or stops anything. A button's letter (Y for Yes)
+// answers at once, so the keys typed behind it reach the window beneath.
+class ShownBox;
+ShownBox* g_shown = nullptr;
+class ShownBox : public QObject {
 public:
-    explicit BoxKeys(QMessageBox& box, bool question) : m_box(box), m_question(question)
+    ShownBox(QMessageBox& box, const std::string& text, bool question)
+        : box(box), text(text), older(g_shown), m_question(question)
     {
+        g_shown = this;
         box.installEventFilter(this);
         for (QWidget* child : box.findChildren<QWidget*>()) child->installEventFilter(this);
     }
+    ~ShownBox() override { g_shown = older; }
+
+    QMessageBox& box;
+    const std::string& text;
+    ShownBox* const older;
+    bool withdrawn = false;
+    // A key typed now is taken.
+    bool TakesKeys() const { return !m_marked || m_shownAt->has_value(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Show && watched == &m_box && m_question)
-            m_marked = MarkServerTime(&m_box, [shownAt = m_shownAt](std::uint32_t time) { *shownAt = time; });
+        if (event->type() == QEvent::Show && watched == &box && m_question)
+            m_marked = WhenOnTheScreen(&box, [window = &box, shownAt = m_shownAt] {
+                MarkServerTime(window, [shownAt](std::uint32_t time) { *shownAt = time; });
+            });
         if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
         // A key travels from the focus on to its parents: it counts once.
-        QWidget* focus = m_box.focusWidget();
-        if (watched != (focus != nullptr ? static_cast<QObject*>(focus) : &m_box)) return false;
+        QWidget* focus = box.focusWidget();
+        if (watched != (focus != nullptr ? static_cast<QObject*>(focus) : &box)) return false;
         const auto& key = *static_cast<QKeyEvent*>(event);
-        // (Keys stamped no later than the mark of the box's showing; a key
-        // without a time stamp cannot be told.)
-        const bool typedBefore = m_marked && key.timestamp() != 0 && (!m_shownAt->has_value() ||
-                                              static_cast<std::int32_t>(static_cast<std::uint32_t>(key.timestamp()) - **m_shownAt) <= 0);
+        // (Keys stamped no later than the mark; a key without a time stamp
+        // cannot be told.)
+        const bool typedBefore = key.timestamp() != 0 && m_marked && (!m_shownAt->has_value() ||
+                                 static_cast<std::int32_t>(static_cast<std::uint32_t>(key.timestamp()) - **m_shownAt) <= 0);
         if (!m_strokes.Owns(key) || typedBefore) return true;
         if (event->type() != QEvent::KeyPress || (key.modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier)) != 0)
             return false;
-        for (QAbstractButton* button : m_box.buttons()) {
+        for (QAbstractButton* button : box.buttons()) {
             const QKeySequence letter = button->shortcut();
             if (!letter.isEmpty() && letter[0].key() == key.key() && button->isEnabled()) {
                 button->click();
@@ -81,27 +97,10 @@ protected:
     }
 
 private:
-    QMessageBox& m_box;
     const bool m_question;
     bool m_marked = false;
     std::shared_ptr<std::optional<std::uint32_t>> m_shownAt = std::make_shared<std::optional<std::uint32_t>>();
     KeyStrokes m_strokes;
-};
-
-// The boxes that wait for an answer, newest first, for WithdrawMessageBox.
-class ShownBox;
-ShownBox* g_shown = nullptr;
-class ShownBox {
-public:
-    ShownBox(QMessageBox& box, const std::string& text) : box(box), text(text), older(g_shown) { g_shown = this; }
-    ~ShownBox() { g_shown = older; }
-    ShownBox(const ShownBox&) = delete;
-    ShownBox& operator=(const ShownBox&) = delete;
-
-    QMessageBox& box;
-    const std::string& text;
-    ShownBox* const older;
-    bool withdrawn = false;
 };
 
 } // namespace
@@ -155,9 +154,9 @@ int MessageBox(const std::string& text, const std::string& caption, unsigned fla
     SetWindowFunctions(&box, {.close = true});
     KeepFromMinimising(&box);
     FitCaption(box);
-    BoxKeys keys(box, buttons != MB_OK);
-    ShownBox shown(box, text);
-    RunDialog(box);
+    const bool question = buttons != MB_OK;
+    ShownBox shown(box, text, question);
+    RunDialog(box, question);
     // Withdrawn (rejected), no button was clicked: the escape button answers.
     QMessageBox::StandardButton answer = box.standardButton(box.clickedButton());
     if (answer == QMessageBox::NoButton) answer = escape;
@@ -181,5 +180,7 @@ bool WithdrawMessageBox(const std::string& text)
     }
     return false;
 }
+
+bool MessageBoxTakesKeys() { return g_shown == nullptr || g_shown->TakesKeys(); }
 
 } // namespace plat

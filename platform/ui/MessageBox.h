@@ -23,4 +23,9 @@ int MessageBox(const std::string& text, const std::string& caption, unsigned fla
 // while it waits for its answer. Returns false when no such box is shown.
 bool WithdrawMessageBox(const std::string& text);
 
+// Whether the newest message box shown takes the keys typed from now on: a
+// box with OK alone at once, a question once it is on the screen (shown by
+// the window system, in its frame under a window manager, and drawn).
+bool MessageBoxTakesKeys();
+
 } // namespace plat

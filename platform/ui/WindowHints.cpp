@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace plat {
@@ -143,6 +144,42 @@ struct TimeMark {
 std::vector<TimeMark> g_marks;
 xcb_atom_t g_markAtom = XCB_NONE;
 
+// A window waited for to come on the screen (WhenOnTheScreen): the server
+// sends an expose only to a viewable window (under a window manager, once
+// its frame is mapped as well); the step runs once the program has drawn
+// the window after that. It goes with the window.
+class OnTheScreen : public QObject {
+public:
+    OnTheScreen(QWindow* window, std::function<void()> step)
+        : QObject(window), m_id(static_cast<xcb_window_t>(window->winId())), m_step(std::move(step))
+    {
+        s_waiting.push_back(this);
+        window->installEventFilter(this);
+    }
+    ~OnTheScreen() override { std::erase(s_waiting, this); }
+    static void Viewable(xcb_window_t id)
+    {
+        for (OnTheScreen* waiting : s_waiting) waiting->m_viewable = waiting->m_viewable || waiting->m_id == id;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Expose || !m_viewable || !m_step || !static_cast<QWindow*>(watched)->isExposed())
+            return false;
+        watched->event(event); // drawn
+        std::exchange(m_step, nullptr)();
+        deleteLater();
+        return true;
+    }
+
+private:
+    static inline std::vector<OnTheScreen*> s_waiting;
+    const xcb_window_t m_id;
+    bool m_viewable = false;
+    std::function<void()> m_step;
+};
+
 bool IsWindowOfTheProgram(xcb_window_t id)
 {
     for (const QWindow* window : QGuiApplication::allWindows())
@@ -169,6 +206,7 @@ public:
                 if (const xcb_window_t window = WindowForKeys(); window != XCB_NONE) key->event = window;
             return false;
         }
+        if (type == XCB_EXPOSE) OnTheScreen::Viewable(reinterpret_cast<const xcb_expose_event_t*>(event)->window);
         if (type == XCB_PROPERTY_NOTIFY) {
             const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
             const auto mark = std::find_if(g_marks.begin(), g_marks.end(), [&](const TimeMark& m) {
@@ -291,6 +329,14 @@ void FocusWindowDirectly(QWidget* window)
     xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, static_cast<xcb_window_t>(window->winId()),
                         g_lastInputTime);
     xcb_flush(connection);
+}
+
+bool WhenOnTheScreen(QWidget* window, std::function<void()> step)
+{
+    if (X11Connection() == nullptr) return false;
+    window->winId();
+    new OnTheScreen(window->windowHandle(), std::move(step));
+    return true;
 }
 
 bool MarkServerTime(QWidget* window, std::function<void(std::uint32_t)> reached)

@@ -66,6 +66,12 @@ void WatchWindowSystem(void (*grabTaken)());
 // window systems.
 void FocusWindowDirectly(QWidget* window);
 
+// Runs the step once the window is on the screen: the window system shows
+// it (under a window manager, in its frame) and the program has drawn it
+// since. Asked before the window is shown. False where that cannot be told
+// (the step never runs).
+bool WhenOnTheScreen(QWidget* window, std::function<void()> step);
+
 // Asks the window system for a mark of its own time, which comes back in
 // order with the user's input: a key stamped before the mark was typed before
 // the request. `reached` is told the time once the mark has come (should the

@@ -396,27 +396,29 @@ TEST(FlashMainWindow, CancelDuringTheRomWriteEndsThePassWithoutABox)
     EXPECT_EQ(rig.radio.Flash(), flashtest::EmbeddedImage());
 }
 
-// Enter or Space pressed during a pass reaches Cancel: the focus moves there
-// when OK is pressed, and never to Exit, which would break into the pass to
-// ask whether to stop it.
-TEST(FlashMainWindow, KeysDuringAPassReachCancelAndNeverExit)
+// Enter or Space typed during a pass stops nothing: once OK is pressed the
+// keyboard rests on the log, never on Cancel (a technician who presses Enter
+// again because nothing seemed to happen keeps the pass) nor on Exit, which
+// would break into the pass to ask whether to stop it. Esc stops the pass.
+TEST(FlashMainWindow, EnterOrSpaceDuringAPassStopsNothingAndEscStopsIt)
 {
-    for (int key : {plat::VK_SPACE, plat::VK_RETURN}) {
+    for (int key : {plat::VK_SPACE, plat::VK_RETURN, plat::VK_ESCAPE}) {
         SCOPED_TRACE(key);
         Rig rig;
         fl::TfrmMain& f = rig.form;
         ASSERT_TRUE(f.btnOK->Focused());
-        plat::SendKey(f, key);
+        plat::SendKey(f, key == plat::VK_ESCAPE ? plat::VK_RETURN : key);
         EXPECT_TRUE(f.Sequencer().IsBusy());
-        EXPECT_TRUE(f.btnCancel->Focused());
-        EXPECT_FALSE(f.btnExit->Focused());
+        EXPECT_TRUE(f.memoMain->Focused());
         ASSERT_TRUE(rig.time.host.AdvanceUntil([&] { return rig.radio.recordsWritten >= 3; }, 60000, 5));
         plat::SendKey(f, key);
-        ASSERT_TRUE(rig.time.host.AdvanceUntil([&] { return !f.Sequencer().IsBusy(); }, 1000));
-        EXPECT_TRUE(f.Visible());
+        plat::SendKey(f, key);
+        ASSERT_TRUE(rig.time.host.AdvanceUntil([&] { return !f.Sequencer().IsBusy(); }, 60000, 5));
+        const bool stopped = key == plat::VK_ESCAPE;
+        EXPECT_EQ(rig.radio.Flash() == flashtest::EmbeddedImage(), !stopped);
         const Lines log = MemoLines(*f.memoMain);
-        ASSERT_GE(log.size(), 5u);
-        EXPECT_EQ(log[log.size() - 5], "Cancelled by user");
+        EXPECT_EQ(std::find(log.begin(), log.end(), "Cancelled by user") != log.end(), stopped);
+        EXPECT_TRUE(f.Visible());
         EXPECT_TRUE(f.btnOK->Focused());
     }
 }
@@ -468,10 +470,10 @@ TEST(FlashMainWindow, KeysTypedWhileThePassConnectsWaitForThePasswordDialog)
 }
 
 // A key held down on OK repeats as release-press pairs, some flagged as
-// repeats and some not, at whatever has the focus: Cancel, once the pass
+// repeats and some not, at whatever has the focus: the log, once the pass
 // has begun, and OK again when the pass is over while the key is still
 // down. The stroke belongs to OK and presses it once: it starts one pass,
-// and neither its repeats nor its release press Cancel or OK again.
+// and neither its repeats nor its release press OK again.
 TEST(FlashMainWindow, AKeyHeldOnOkStartsExactlyOnePass)
 {
     for (int key : {Qt::Key_Return, Qt::Key_Space}) {
@@ -497,7 +499,7 @@ TEST(FlashMainWindow, AKeyHeldOnOkStartsExactlyOnePass)
         send(QEvent::KeyPress, false);
         repeats();
         EXPECT_TRUE(f.Sequencer().IsBusy());
-        EXPECT_TRUE(f.btnCancel->Focused());
+        EXPECT_TRUE(f.memoMain->Focused());
         ASSERT_TRUE(rig.time.host.AdvanceUntil([&] { return !f.Sequencer().IsBusy(); }, 60000, 5));
         ASSERT_TRUE(f.btnOK->Focused());
         repeats();

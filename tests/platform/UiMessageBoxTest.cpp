@@ -90,10 +90,12 @@ TEST(UiMessageBox, UnsupportedStylesAreProgrammingFaults)
 }
 
 namespace {
-// The window system's time now, where it keeps one (a question takes only
-// the keys stamped after it came up), else the time given.
+// The window system's time once the box is on the screen, where it keeps
+// one (a question takes only the keys stamped after that), else the time
+// given.
 unsigned long TimeNow(QWidget* window, unsigned long otherwise)
 {
+    WaitFor([] { return MessageBoxTakesKeys(); }, 5000);
     auto now = std::make_shared<std::optional<std::uint32_t>>();
     if (!MarkServerTime(window, [now](std::uint32_t time) { *now = time; })) return otherwise;
     WaitFor([&] { return now->has_value(); }, 5000);

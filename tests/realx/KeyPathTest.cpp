@@ -30,9 +30,13 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <utility>
@@ -243,11 +247,11 @@ struct PressesAt : QObject {
 };
 
 // A question (a message box with more than one button) is active with the
-// keyboard of the window system.
+// keyboard of the window system, on the screen.
 bool QuestionOnTheScreen()
 {
     auto* box = qobject_cast<QMessageBox*>(RunningDialog());
-    return box != nullptr && box->buttons().size() > 1 && box->isActiveWindow();
+    return box != nullptr && box->buttons().size() > 1 && box->isActiveWindow() && MessageBoxTakesKeys();
 }
 
 // Does what the user does once a window is on the screen: polled from
@@ -1002,6 +1006,77 @@ TEST_F(RealXLoops, AQuestionTakesOnlyTheKeysTypedOnceItIsOnTheScreen)
             EXPECT_EQ(w.seen, (std::vector<std::string>{c.seen})) << Seen(w.seen);
             EXPECT_EQ(w.list->Text(), "");
         }
+    }
+}
+
+namespace {
+
+// The window manager stops (where one runs: with-x.sh names it), as a loaded
+// machine holds it, until released.
+struct HeldWindowManager {
+    HeldWindowManager()
+    {
+        const char* pid = std::getenv("QM_TEST_WM_PID");
+        manager = pid != nullptr ? std::atoi(pid) : 0;
+        if (manager > 0) kill(manager, SIGSTOP);
+    }
+    ~HeldWindowManager() { Release(); }
+    void Release()
+    {
+        if (manager > 0) kill(std::exchange(manager, 0), SIGCONT);
+    }
+    pid_t manager;
+};
+
+} // namespace
+
+// A question is on the screen once the window system shows it and the
+// program has drawn it, not once the program asks for it: a key typed while
+// the window manager has yet to frame and show the box (held, as a loaded
+// machine holds it), or while the program is busy as it draws the box that
+// the window system shows, answers nothing, and reaches no other window;
+// the answer typed once the box is on the screen is taken.
+TEST_F(RealXLoops, AKeyTypedBeforeTheQuestionIsOnTheScreenAnswersNothing)
+{
+    for (const bool holdManager : {true, false}) {
+        if (holdManager && !WindowManagerRuns()) continue;
+        SCOPED_TRACE(holdManager ? "the window manager held" : "the program busy as it draws the box");
+        EditorWindow w;
+        ChooseTheList(w);
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [&w] {
+            w.seen.push_back("(no answer)");
+            if (QDialog* dialog = RunningDialog()) dialog->reject();
+        });
+        guard.start(15000);
+        std::unique_ptr<HeldWindowManager> manager;
+        std::unique_ptr<OnceShown> asked;
+        std::unique_ptr<StallAt> drawing;
+        if (holdManager) {
+            // Once the program has asked for the box, "n" is typed; the
+            // manager then frames and shows the box.
+            manager = std::make_unique<HeldWindowManager>();
+            asked = std::make_unique<OnceShown>([] { return qobject_cast<QMessageBox*>(RunningDialog()) != nullptr; },
+                                                [&] {
+                                                    XTypeText("n");
+                                                    XCatchUp();
+                                                    manager->Release();
+                                                });
+        } else {
+            drawing = std::make_unique<StallAt>(
+                qApp, QEvent::Expose,
+                [](QObject* o) {
+                    return o->isWindowType() && qobject_cast<QMessageBox*>(WidgetOfWindow(static_cast<QWindow*>(o)));
+                },
+                [] { XTypeWhileTheProgramStalls(XStrokes().Text("n")); });
+        }
+        AnswerWhenAsked answer("y");
+        XType(XStrokes().Key('F', ssAlt).Text("k"));
+        ASSERT_TRUE(WaitUntil([&] { return !w.seen.empty() && RunningModalWindow() == nullptr; })) << Seen(w.seen);
+        EXPECT_EQ(w.seen, (std::vector<std::string>{"yes"})) << Seen(w.seen);
+        EXPECT_EQ(w.list->Text(), "");
+        EXPECT_TRUE(holdManager || drawing->stalled);
     }
 }
 

@@ -409,12 +409,14 @@ TEST_F(ProgramKeysAndBoxes, TheKeyboardComesBackToTheSheetsCursorOnceAMessageBox
             XType(XStrokes().Key('C', ssAlt).Text("r\r"));
         else
             read->Click();
-        ASSERT_TRUE(time.host.AdvanceUntil(
+        // (The program's clock is the test's: it moves on while the wait
+        // lasts, which the real time the keys take to arrive bounds.)
+        ASSERT_TRUE(WaitUntil(
             [&] {
-                ProcessMessages();
+                time.Advance(10);
                 return !boxText.empty() && !main.CloneMan().IsBusy() && RunningDialog() == nullptr;
             },
-            60000, 10))
+            60000))
             << "no message box was answered";
         EXPECT_NE(boxText.find("The port COM1 cannot be opened."), std::string::npos) << boxText;
         ExpectDownMovesTheCursor(main, *form, col, row);

@@ -9,7 +9,9 @@
 # until it manages the screen. The command runs with DISPLAY set and Qt on
 # its xcb platform; its exit status is the script's. Whatever happens (the
 # command fails, the script is interrupted), the window manager and the
-# server are stopped and the script's temporary folder is removed. With
+# server are stopped and the script's temporary folder is removed. The
+# manager's process number is in QM_TEST_WM_PID (a test may stop it a
+# moment, as a loaded machine holds it). With
 # --timeout the command is stopped after that many seconds (status 124):
 # set it below the time a test runner allows, since a runner that kills
 # the script outright leaves the servers and the folder behind.
@@ -41,6 +43,7 @@ cmd_pid=""
 stop() {
     for pid in $cmd_pid $wm_pid $xvfb_pid; do
         kill "$pid" 2>/dev/null
+        kill -CONT "$pid" 2>/dev/null # (a test may have stopped the window manager)
         wait "$pid" 2>/dev/null
     done
     rm -rf "$work"
@@ -88,6 +91,7 @@ if [ "$wm" = 1 ]; then
         [ "$SECONDS" -lt "$deadline" ] || fail "openbox did not manage the screen within 20 s"
         sleep 0.05
     done
+    export QM_TEST_WM_PID="$wm_pid"
 fi
 
 export QT_QPA_PLATFORM=xcb
