@@ -326,8 +326,18 @@ void FocusWindowDirectly(QWidget* window)
 {
     xcb_connection_t* connection = X11Connection();
     if (connection == nullptr || !window->isVisible() || g_lastInputTime == 0) return;
-    xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, static_cast<xcb_window_t>(window->winId()),
-                        g_lastInputTime);
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, id, g_lastInputTime);
+    // Refused, with the focus still in a window of the program: it came there
+    // later than that input (a key typed ahead of the window it closes, a
+    // window manager acting on a request stamped later): then at the
+    // server's time, with nobody else served meanwhile.
+    xcb_grab_server(connection);
+    xcb_get_input_focus_reply_t* focus = xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+    if (focus != nullptr && focus->focus != id && IsWindowOfTheProgram(focus->focus))
+        xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, id, XCB_CURRENT_TIME);
+    std::free(focus);
+    xcb_ungrab_server(connection);
     xcb_flush(connection);
 }
 

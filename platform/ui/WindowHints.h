@@ -62,8 +62,9 @@ void WatchWindowSystem(void (*grabTaken)());
 // window manager passed over the program's request to activate it (one that
 // took an older request of the program's as the newer, say). The request
 // carries the time of the user's last key or button, so that the server
-// refuses it when the user has chosen another window since. Nothing on other
-// window systems.
+// refuses it when the user has chosen another window since; refused while
+// the focus is in another window of the program (it came there after that
+// input), it carries the server's time. Nothing on other window systems.
 void FocusWindowDirectly(QWidget* window);
 
 // Runs the step once the window is on the screen: the window system shows

@@ -529,15 +529,26 @@ struct StallAt : QObject {
 // the window beneath, also those typed while the program is still busy with
 // the form's window as it goes: the window system's focus went to the window
 // beneath before the form's window went (with the pointer off the program's
-// windows, keys typed meanwhile at no window would be lost).
+// windows, keys typed meanwhile at no window would be lost). So too where
+// the Enter that ends it was typed before the form had the keyboard (a
+// window manager gave the form the keyboard later than the key).
 TEST_F(RealXLoops, KeysTypedWhileTheProgramIsBusyEndingAModalFormReachTheWindowBeneath)
 {
-    for (const bool click : {false, true}) {
+    enum class Ending { Enter, Click, EnterTypedAhead };
+    const struct {
+        const char* what;
+        Ending how;
+    } cases[] = {{"ended by Enter", Ending::Enter},
+                 {"ended by a click on OK", Ending::Click},
+                 {"ended by Enter typed before it had the keyboard", Ending::EnterTypedAhead}};
+    for (const auto& c : cases) {
         // (A window manager takes a press on a window first and passes it on
         // in its own time, the click then racing the form's guard time: the
-        // click is sent where none runs.)
-        if (click && WindowManagerRuns()) continue;
-        SCOPED_TRACE(click ? "ended by a click on OK" : "ended by Enter");
+        // click is sent where none runs. Where none runs, the form has the
+        // keyboard only once the program has seen it mapped.)
+        if (c.how == Ending::Click && WindowManagerRuns()) continue;
+        if (c.how == Ending::EnterTypedAhead && !WindowManagerRuns()) continue;
+        SCOPED_TRACE(c.what);
         EditorWindow w;
         ASSERT_TRUE(WaitUntil([&] { return w.Ready(); }));
         ModalDialog d;
@@ -549,22 +560,36 @@ TEST_F(RealXLoops, KeysTypedWhileTheProgramIsBusyEndingAModalFormReachTheWindowB
             XTypeWhileTheProgramStalls(XStrokes().Text("xy"));
         });
         bool ended = false;
-        QTimer::singleShot(0, d.form->Widget(), [&] {
-            if (!WaitUntil([&] { return d.form->Widget()->isActiveWindow() && XHasFocus(*d.form); })) return;
-            // (The pointer goes where OK is now: a window manager may still
-            // be placing the form.)
-            const auto onOk = [&] {
-                const Point at = d.ok->ClientToScreen({20, 12});
-                XMovePointer(at.x, at.y);
-                return d.ok->Widget()->underMouse();
+        if (c.how == Ending::EnterTypedAhead) {
+            // "3" and Enter typed as the form comes up, the program busy: the
+            // window manager shows the form and gives it the keyboard after
+            // them, before the program takes them.
+            d.form->OnShow = [&] {
+                XType(XStrokes().Text("3\r"));
+                XCatchUp();
+                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                while (!XHasFocus(*d.form) && std::chrono::steady_clock::now() < deadline)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                ended = XHasFocus(*d.form);
             };
-            if (click && !WaitUntil(onOk)) return;
-            if (click)
-                XClick();
-            else
-                XPressKey(VK_RETURN);
-            ended = true;
-        });
+        } else {
+            QTimer::singleShot(0, d.form->Widget(), [&] {
+                if (!WaitUntil([&] { return d.form->Widget()->isActiveWindow() && XHasFocus(*d.form); })) return;
+                // (The pointer goes where OK is now: a window manager may still
+                // be placing the form.)
+                const auto onOk = [&] {
+                    const Point at = d.ok->ClientToScreen({20, 12});
+                    XMovePointer(at.x, at.y);
+                    return d.ok->Widget()->underMouse();
+                };
+                if (c.how == Ending::Click && !WaitUntil(onOk)) return;
+                if (c.how == Ending::Click)
+                    XClick();
+                else
+                    XPressKey(VK_RETURN);
+                ended = true;
+            });
+        }
         // Should it not end, it is cancelled after a while.
         QTimer::singleShot(15000, d.form->Widget(), [&d] { d.cancel->Click(); });
         EXPECT_EQ(d.form->ShowModal(), mrOk);
@@ -1084,49 +1109,60 @@ TEST_F(RealXLoops, AKeyTypedBeforeTheQuestionIsOnTheScreenAnswersNothing)
 // program was slow to bring it up, and the user went elsewhere meanwhile)
 // takes the keys once the user comes back to it with a click: those typed
 // for it before the user went, and those typed then. None reaches the main
-// window beneath it.
+// window beneath it. However long the user stays away, the program takes
+// nothing from the other program meanwhile: the dialog waits for the user.
 TEST_F(RealXLoops, ADialogThatCameUpWhileTheUserWasElsewhereTakesTheKeysWhenTheUserComesBack)
 {
     XOtherProgram other(OtherLeft, OtherTop + 300, 300, 200, "Another program");
-    EditorWindow w;
-    ChooseTheList(w);
-    Form* dialog = nullptr;
-    bool cameUpElsewhere = false;
-    // Once the dialog is on the screen, the user clicks it and types on.
-    OnceShown back([&] {
-                       dialog = Form::RunningModal();
-                       return dialog != nullptr && dialog->Visible() && dialog->Widget()->windowHandle()->isExposed();
-                   },
-                   [&] {
-                       cameUpElsewhere = other.HasFocus() && !dialog->Widget()->isActiveWindow();
-                       // A click beside its field (one into the field would set the text
-                       // cursor amid what came before); under a window manager the press
-                       // reaches the program once the manager has activated the window.
-                       const Point at = dialog->ClientToScreen({200, 20});
-                       XMovePointer(at.x, at.y);
-                       XClick();
-                       if (!WaitUntil([&] { return dialog->Widget()->isActiveWindow() && XHasFocus(*dialog); })) return;
-                       XTypeText("9\r");
-                   });
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [] {
-        if (Form* modal = Form::RunningModal()) modal->SetModalResult(mrCancel);
-    });
-    guard.start(15000);
-    // The command and the first keys for its dialog, then the user goes to
-    // the other program, all while the program is busy (it takes none of
-    // it until the other program has the keyboard).
-    XType(XStrokes().Key('F', ssAlt).Text("t12"));
-    XMovePointer(other.CenterX(), other.CenterY());
-    XClick();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!other.HasFocus() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_TRUE(other.HasFocus());
-    ASSERT_TRUE(WaitUntil([&] { return !w.seen.empty(); }));
-    EXPECT_TRUE(cameUpElsewhere);
-    EXPECT_EQ(w.seen, (std::vector<std::string>{"port 129"})) << Seen(w.seen);
-    EXPECT_EQ(w.list->Text(), "");
-    EXPECT_EQ(other.Typed(), "");
+    // (Longer than the program waits for a window it brought up to become
+    // active before it asks for that again, twice.)
+    for (const int awayMs : {0, 7000}) {
+        SCOPED_TRACE("back after " + std::to_string(awayMs) + " ms");
+        EditorWindow w;
+        ChooseTheList(w);
+        Form* dialog = nullptr;
+        bool cameUpElsewhere = false;
+        bool stayedElsewhere = false;
+        // Once the dialog is on the screen, the user stays away a while, then
+        // clicks it and types on.
+        OnceShown back([&] {
+                           dialog = Form::RunningModal();
+                           return dialog != nullptr && dialog->Visible() && dialog->Widget()->windowHandle()->isExposed();
+                       },
+                       [&] {
+                           cameUpElsewhere = other.HasFocus() && !dialog->Widget()->isActiveWindow();
+                           LetTimePass(awayMs);
+                           stayedElsewhere = awayMs == 0 || (other.HasFocus() && QApplication::activeWindow() == nullptr);
+                           // A click beside its field (one into the field would set the text
+                           // cursor amid what came before); under a window manager the press
+                           // reaches the program once the manager has activated the window.
+                           const Point at = dialog->ClientToScreen({200, 20});
+                           XMovePointer(at.x, at.y);
+                           XClick();
+                           if (!WaitUntil([&] { return dialog->Widget()->isActiveWindow() && XHasFocus(*dialog); })) return;
+                           XTypeText("9\r");
+                       });
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] {
+            if (Form* modal = Form::RunningModal()) modal->SetModalResult(mrCancel);
+        });
+        guard.start(15000 + awayMs);
+        // The command and the first keys for its dialog, then the user goes to
+        // the other program, all while the program is busy (it takes none of
+        // it until the other program has the keyboard).
+        XType(XStrokes().Key('F', ssAlt).Text("t12"));
+        XMovePointer(other.CenterX(), other.CenterY());
+        XClick();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!other.HasFocus() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_TRUE(other.HasFocus());
+        ASSERT_TRUE(WaitUntil([&] { return !w.seen.empty(); }, 20000 + awayMs));
+        EXPECT_TRUE(cameUpElsewhere);
+        EXPECT_TRUE(stayedElsewhere);
+        EXPECT_EQ(w.seen, (std::vector<std::string>{"port 129"})) << Seen(w.seen);
+        EXPECT_EQ(w.list->Text(), "");
+        EXPECT_EQ(other.Typed(), "");
+    }
 }
