@@ -382,19 +382,17 @@ enum class NewRow { NotTyped, Created, Refused };
 // A key typed into the empty row appends a channel to the open bank when the
 // channel memory takes one more; otherwise the user is told and the key is
 // dropped. The empty row is the row right after the bank's last channel.
-// The capsule tells the sheet that the key made the channel: Esc in the
-// entry the key opens takes the channel back.
+// Esc in the entry the key opens takes the channel back.
 NewRow AddChannelOnEmptyRow(indCellCall& call)
 {
     cmcCellCapsule* cap = call.Cap;
     if (!call.RowOutsideBank || !OnGrid(cap) || !StartsNewChannel(cap->Key)) return NewRow::NotTyped;
     if (call.Index != call.Bank.First + call.Bank.Count) return NewRow::NotTyped;
     if (UsedChannelCount() < WorkTables::Channels && ItemsFit(call.Category, 1, call.Bank.Group)) {
-        if (g_EvMan) g_EvMan->Send(ev::InsertChannel, call.Bank.Group, call.Index);
+        MakeItemOnNewRow(call, ev::InsertChannel, call.Bank.Group, call.Index);
         call.RefreshRanges();
         call.Rec.Reload();
         g_Main->Pack(call.Image());
-        cap->MadeItem = true;
         return NewRow::Created;
     }
     plat::MessageBox(g_GTex.GetFirstLine("GI_AppMess_ChErr_Overflow"), g_GTex.GetFirstLine("GI_Sys_AppTitle"),

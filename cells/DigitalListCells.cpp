@@ -112,7 +112,7 @@ bool EntryToEdit(indCellCall& call, const GrowingList& list)
     ShowText(cap, "");
     if (!OnGrid(cap) || !StartsNewEntry(cap->Key) || call.Index != list.Count()) return false;
     if (list.Count() < list.Limit && ItemsFit(call.Category, 1, 0)) {
-        if (g_EvMan) g_EvMan->Send(list.InsertEvent, 0, call.Index);
+        MakeItemOnNewRow(call, list.InsertEvent, 0, call.Index);
         call.RefreshRanges();
         call.Rec.Unpack(list.Kind, call.Index);
         g_Main->Pack(call.Image());

@@ -127,7 +127,7 @@ void ToneReceiveCell(indCellCall& call)
                              plat::MB_OK | plat::MB_ICONERROR);
             return;
         }
-        if (g_EvMan) g_EvMan->Send(ev::InsertTone, 0, call.Index);
+        MakeItemOnNewRow(call, ev::InsertTone, 0, call.Index);
         call.Rec.Reload();
         g_Main->Pack(call.Image());
         PostRepaint();

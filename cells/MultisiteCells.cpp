@@ -328,7 +328,7 @@ bool EntryToEdit(indCellCall& call, const GrowingList& list)
     if (!OnGrid(cap) || !StartsNewEntry(cap->Key) || call.Index != list.Count()) return false;
     const bool fits = list.Kind == kSites || ItemsFit(call.Category, 1, 0);
     if (list.Count() < list.Limit && fits) {
-        if (g_EvMan) g_EvMan->Send(list.InsertEvent, 0, call.Index);
+        MakeItemOnNewRow(call, list.InsertEvent, 0, call.Index);
         call.RefreshRanges();
         call.Rec.Unpack(list.Kind, call.Index);
         g_Main->Pack(call.Image());

@@ -163,7 +163,7 @@ NewRepeater AddRepeaterOnNewRow(indCellCall& call, int kind)
     const int event = kind == kKindLtrRepeater    ? ev::InsertRepeater
                       : kind == kKindZephRepeater ? ev::InsertZephRepeater
                                           : ev::InsertMultisiteRepeater;
-    if (g_EvMan) g_EvMan->Send(event, g.Group, call.Index);
+    MakeItemOnNewRow(call, event, g.Group, call.Index);
     call.RefreshRanges();
     call.Rec.Reload();
     g_Main->Pack(call.Image());
@@ -382,7 +382,7 @@ bool EnterIdRow(indCellCall& call, int kind, int event)
                          plat::MB_OK | plat::MB_ICONERROR);
         return false;
     }
-    if (g_EvMan) g_EvMan->Send(event, 0, call.Index);
+    MakeItemOnNewRow(call, event, 0, call.Index);
     call.Rec.Reload();
     g_Main->Pack(call.Image());
     if (event == ev::InsertZephTalkGroup) RepaintAll();

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -447,6 +448,16 @@ void indCellCall::RefreshRanges()
         }
     }
     RowOutsideBank = Bank.Count == 0 || Index > Bank.Last;
+}
+
+void MakeItemOnNewRow(indCellCall& call, int insertEvent, int group, int index)
+{
+    auto made = std::make_shared<dst_MadeItem>();
+    made->ImageBefore = call.Image();
+    made->InsertEvent = insertEvent;
+    made->Index = index;
+    if (g_EvMan) g_EvMan->Send(insertEvent, group, index);
+    call.Cap->MadeItem = std::move(made);
 }
 
 // ---- The engine -------------------------------------------------------------------

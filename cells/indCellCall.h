@@ -59,6 +59,12 @@ private:
     ListRange m_multisiteGroup; // kind 31
 };
 
+// Makes the item of a list's New row for a key typed there: sends the
+// list's insert event for the group and index (the main object inserts the
+// item and counts it) and hands the capsule what the working image was
+// before, so that the entry the key opens can take the item back.
+void MakeItemOnNewRow(indCellCall& call, int insertEvent, int group, int index);
+
 // The rows a pop-up row command (copy to insert) may touch on the call's
 // cell, and the group (bank or repeater group) it works in.
 struct RowBounds {

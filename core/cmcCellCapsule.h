@@ -3,7 +3,10 @@
 // request fields and hands the capsule to the cell engine, which writes the
 // result fields (display text, marks, jump target) and may call the view
 // back through the two closures.
+#include "core/cmcEeprom.h"
+
 #include <functional>
+#include <memory>
 #include <string>
 
 class cmcCellObj;
@@ -42,6 +45,16 @@ enum CellChangeScopeBit : int {
     csEveryLabelled = 0x20,    // every cell that has a label
     csIndexAtOrAbove = 0x40,   // index >= the changed one's (category / label as 0x08)
     csIndexAtOrBelow = 0x80,   // index <= the changed one's (category / label as 0x08)
+};
+
+// What a key typed into a list's New row changed to make the item of that
+// row: the working image as it was before the key (every byte: the list,
+// its count, the references that moved and the packed memory), and the list
+// event that made the item at Index.
+struct dst_MadeItem {
+    cmcEeprom ImageBefore;
+    int InsertEvent = 0;
+    int Index = 0;
 };
 
 // Where a view draws a cell's error or warning mark (cmcCellCapsule::MarkPlace).
@@ -105,9 +118,10 @@ public:
     int JumpLabel = 0;
     int JumpIndex = 0;
     int JumpKey = 0;
-    // Result: the call appended an item to its list at the cell's row (a
-    // key typed into a bank's New row made a channel there).
-    bool MadeItem = false;
+    // Result: a key typed into a list's New row made the item of the cell's
+    // row, and what it changed to make it; the entry the key opens puts that
+    // back when it is cancelled.
+    std::shared_ptr<const dst_MadeItem> MadeItem;
     cuiSheet* Sheet = nullptr;
     // Both ways: bit 0 a row range RangeFirst to RangeLast is selected (the
     // engine sets it when it moves rows), bit 1 select the range again.

@@ -63,7 +63,9 @@ cuiMain::cuiMain(std::string baseName, int imageSize, std::optional<std::string>
     host.ApplicationInactive = [this] { return m_appInactive; };
     host.ClearApplicationInactive = [this] { m_appInactive = false; };
     host.DocumentModified = [this] { return m_modified; };
-    host.RestoreDocumentModified = [this](bool modified) { RestoreModified(modified); };
+    host.TakeBackMadeItem = [this](const dst_MadeItem& made, bool modifiedBefore) {
+        TakeBackMadeItem(made, modifiedBefore);
+    };
     m_sheetHost = std::make_unique<ScopedSheetHost>(std::move(host));
 
     m_events = cmcEvSubscription(MemberEventHandler<&cuiMain::OnEvent>(this));

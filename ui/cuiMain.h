@@ -43,6 +43,7 @@ class cuiToolBar;
 class cuiTree;
 class Segchar;
 class datClipCh;
+struct dst_MadeItem;
 class ScopedSheetHost;
 namespace plat {
 class Canvas;
@@ -177,10 +178,15 @@ public:
     bool UpdateModified();
     void MarkModified();
     // Puts the modified flag back as it was before an entry that was taken
-    // back (a key typed into a bank's New row, then Esc): an entry cancelled
-    // before it went in is no change, though its key made a channel that
-    // has gone again.
+    // back (a key typed into a list's New row, then Esc): an entry cancelled
+    // before it went in is no change, though its key made an item that has
+    // gone again.
     void RestoreModified(bool modified);
+    // Takes back the item that a key typed into a list's New row made: the
+    // working image becomes, byte for byte, what it was before the key; the
+    // sheets lose the row the item had, as they do when an item is deleted;
+    // the modified flag is put back and the warning check runs again.
+    void TakeBackMadeItem(const dst_MadeItem& made, bool modifiedBefore);
     // The saved copy becomes the current image; not modified.
     void MarkSaved();
     bool IsModified() const { return m_modified; }
@@ -476,6 +482,9 @@ private:
     void InstallFormHandlers(plat::Form& form);
     // The list-event table: renumbering and the list's count.
     void OnListEvent(const dst_Event* event);
+    // Tells the sheets that a list of the kind has one row more (insert) or
+    // one less from index on.
+    void SendListRowChange(int kind, bool insert, int index);
     // Evaluates one check cell (notify 0) and files its argument as an
     // error or a warning.
     void RunCheckCell(cmcCellObj& cell, int row, int* errors, int* warnings);

@@ -111,7 +111,11 @@ void cuiMain::OnListEvent(const dst_Event* event)
         RenumberAfterDeleteInGroup(m_current, m_initial, list->length, kind, index, group + 1);
     }
     if (!countFirst) AdjustListCount(kind, group, step);
+    SendListRowChange(kind, insert, index);
+}
 
+void cuiMain::SendListRowChange(int kind, bool insert, int index)
+{
     const bool sites = kind == MultisiteSiteKind;
     if (insert) {
         Send(sites ? ev::SiteRowsAdded : ev::RowsAdded, OneRow, 0);
@@ -121,6 +125,19 @@ void cuiMain::OnListEvent(const dst_Event* event)
         Send(ev::RefreshSheetTitles, 0, 0);
         Send(ev::RepaintFromIndex, 0, index);
     }
+}
+
+void cuiMain::TakeBackMadeItem(const dst_MadeItem& made, bool modifiedBefore)
+{
+    const ListEvents* list = ListEventsOfEvent(made.InsertEvent);
+    if (list == nullptr || made.ImageBefore.Size() != m_current.Size()) return;
+    // The image before the key holds everything the insert changed (the
+    // list, its count, the references it moved) and the packed memory of
+    // that state.
+    m_current.Assign(made.ImageBefore);
+    SendListRowChange(list->kind, false, made.Index);
+    RestoreModified(modifiedBefore);
+    ScheduleCheck();
 }
 
 void cuiMain::OnTick()

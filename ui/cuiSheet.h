@@ -232,9 +232,9 @@ public:
     void CloseInlineEditor(bool focusGrid);
     void CommitInlineEditor();
     void OpenEditorFor(cmcCellCapsule* capsule, int flag);
-    // Esc in an entry whose key made the item of its row: the item goes
-    // again, as the row menu's Delete takes it, and the document's modified
-    // flag is what it was before the key.
+    // Esc in an entry whose key made the item of its row: what the key
+    // changed is put back as it was, the document's modified flag too, and
+    // the cursor stays on the New row where the key was typed.
     void TakeBackEntryItem();
 
     void RedrawMatching(cmcCellCapsule* capsule, CellChangeScope scope);
@@ -397,9 +397,10 @@ protected:
     plat::Memo* m_editor = nullptr;
     int m_editorCol = -1;
     int m_editorRow = -1;
-    // The open entry's key made the item of its row (a channel typed into a
-    // bank's New row), and whether the document was modified before it.
-    bool m_entryMadeItem = false;
+    // What the open entry's key changed to make the item of its row (a key
+    // typed into a list's New row; null for any other entry), and whether
+    // the document was modified before that key.
+    std::shared_ptr<const dst_MadeItem> m_entryMadeItem;
     bool m_modifiedBeforeEntry = false;
     plat::PopupMenu* m_popupMenu = nullptr;
     std::unique_ptr<cuiMenu> m_popupCuiMenu;

@@ -125,7 +125,7 @@ void cuiSheet::DoAction(int col, int row, int key, int command, const std::strin
 
     const bool modifiedBefore = sheethost::DocumentModified();
     CellExecResult result = RunHandler(&capsule, 1);
-    bool madeItem = capsule.MadeItem;
+    std::shared_ptr<const dst_MadeItem> madeItem = capsule.MadeItem;
     for (int replays = 0;; ++replays) {
         if (!*alive) return;
         if (capsule.Jump != 0) {
@@ -145,7 +145,7 @@ void cuiSheet::DoAction(int col, int row, int key, int command, const std::strin
         if (result == erStartEdit) {
             OpenInlineEditor(col, row, capsule.Text, capsule.SelStart, capsule.SelLength);
             if (madeItem && m_editor != nullptr && m_editor->Visible() && m_editorCol == col && m_editorRow == row) {
-                m_entryMadeItem = true;
+                m_entryMadeItem = madeItem;
                 m_modifiedBeforeEntry = modifiedBefore;
             }
         }
@@ -159,7 +159,8 @@ void cuiSheet::DoAction(int col, int row, int key, int command, const std::strin
         FillCapsule(col, row, capsule);
         capsule.Key = replayKey;
         result = RunHandler(&capsule, 1);
-        madeItem = madeItem || capsule.MadeItem;
+        // The image before the action's first item is the one to go back to.
+        if (!madeItem) madeItem = capsule.MadeItem;
     }
 
     if (m_multiSelect != MultiSelectOff && (capsule.RangeFlags & RangeReselect) != 0) {
@@ -487,7 +488,7 @@ void cuiSheet::OpenInlineEditor(int col, int row, const std::string& text, int s
         // editor held.
         m_editor->OnLetGo = [this] { CommitInlineEditor(); };
     }
-    m_entryMadeItem = false;
+    m_entryMadeItem.reset();
     ClearMarks();
     MoveTo(col, row);
     plat::Rect rect = m_grid->GetCellRect(col, row);
@@ -537,7 +538,7 @@ void cuiSheet::CommitInlineEditor()
     const std::string text = m_editor->RawText();
     const bool focused = m_editor->Focused();
     // A committed entry keeps the item its key made.
-    m_entryMadeItem = false;
+    m_entryMadeItem.reset();
     m_editor->Hide();
     if (focused) m_grid->SetFocus();
     DoAction(m_editorCol, m_editorRow, KeyEnter, 0, &text);
@@ -551,11 +552,17 @@ void cuiSheet::OpenEditorFor(cmcCellCapsule* capsule, int flag)
 
 void cuiSheet::TakeBackEntryItem()
 {
-    m_entryMadeItem = false;
+    const std::shared_ptr<const dst_MadeItem> made = std::move(m_entryMadeItem);
     const std::shared_ptr<bool> alive = m_alive;
-    DoAction(m_editorCol, m_editorRow, 0, CL_PMenu_Delete, nullptr);
-    if (!*alive) return;
-    sheethost::RestoreDocumentModified(m_modifiedBeforeEntry);
+    const int col = m_editorCol;
+    const int row = m_editorRow;
+    sheethost::TakeBackMadeItem(*made, m_modifiedBeforeEntry);
+    if (!*alive || !HasSlots() || !InGrid(col, row)) return;
+    // The sheet lost the item's row as it does when an item is deleted,
+    // which takes the cursor up a row: it goes back to the New row.
+    ClearMarks();
+    MoveTo(col, row);
+    if (g_EvMan != nullptr) g_EvMan->Send(ev::MenuRefresh, 0, 0);
 }
 
 void cuiSheet::OnEditorKeyDown(int& key, plat::ShiftState shift)
@@ -588,8 +595,8 @@ void cuiSheet::OnEditorKeyDown(int& key, plat::ShiftState shift)
         CloseInlineEditor(true);
         m_editor->OnExit = std::move(onExit);
         // What the entry's key made goes with the entry: a key typed into a
-        // bank's New row and cancelled leaves the New row, not an empty
-        // channel.
+        // list's New row and cancelled leaves the New row, not an empty
+        // item.
         if (m_entryMadeItem) TakeBackEntryItem();
         break;
     }

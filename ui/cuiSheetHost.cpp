@@ -70,10 +70,10 @@ bool DocumentModified()
     return host.DocumentModified && host.DocumentModified();
 }
 
-void RestoreDocumentModified(bool modified)
+void TakeBackMadeItem(const dst_MadeItem& made, bool modifiedBefore)
 {
     const cuiSheetHost& host = CurrentSheetHost();
-    if (host.RestoreDocumentModified) host.RestoreDocumentModified(modified);
+    if (host.TakeBackMadeItem) host.TakeBackMadeItem(made, modifiedBefore);
 }
 
 bool ImageBit(int address, int bit)

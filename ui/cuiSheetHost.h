@@ -5,6 +5,8 @@
 // that is not set answers as noted beside it.
 #include <functional>
 
+struct dst_MadeItem;
+
 struct cuiSheetHost {
     // The customer-specific mode of the main object (unset: off).
     std::function<bool()> CustomerMode;
@@ -23,10 +25,12 @@ struct cuiSheetHost {
     // deactivated, read and cleared by a right click (unset: never set).
     std::function<bool()> ApplicationInactive;
     std::function<void()> ClearApplicationInactive;
-    // The document's modified flag (unset: not modified), and putting it
-    // back as it was before an entry that was taken back (unset: nothing).
+    // The document's modified flag (unset: not modified).
     std::function<bool()> DocumentModified;
-    std::function<void(bool)> RestoreDocumentModified;
+    // Takes back the item that a key typed into a list's New row made, when
+    // the entry the key opened is cancelled: what the key changed is as it
+    // was, and so is the modified flag (unset: nothing).
+    std::function<void(const dst_MadeItem& made, bool modifiedBefore)> TakeBackMadeItem;
 };
 
 // The one host of the program.
@@ -43,7 +47,7 @@ bool ListPrinting();
 bool ApplicationInactive();
 void ClearApplicationInactive();
 bool DocumentModified();
-void RestoreDocumentModified(bool modified);
+void TakeBackMadeItem(const dst_MadeItem& made, bool modifiedBefore);
 // Bit `bit` of a byte of the current working image (false without an image
 // or outside it).
 bool ImageBit(int address, int bit);
