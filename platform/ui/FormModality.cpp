@@ -213,7 +213,7 @@ protected:
     {
         const QEvent::Type type = event->type();
         if (type != QEvent::Show && type != QEvent::Hide && type != QEvent::WindowActivate &&
-            type != QEvent::WindowDeactivate)
+            type != QEvent::WindowDeactivate && type != QEvent::Close)
             return false;
         auto* dialog = qobject_cast<QDialog*>(watched);
         if (dialog == nullptr || !dialog->isWindow()) return false;
@@ -222,6 +222,14 @@ protected:
             if (Keyboard::MayActivate()) dialog->activateWindow();
             break;
         case QEvent::WindowActivate: m_active = dialog; break;
+        case QEvent::Close:
+            // It is about to go (the toolkit closes a dialog before it hides
+            // it): the window system's focus goes to the window beneath (kept
+            // by the dialog until then) first, so that the keys typed as it
+            // goes, the program still busy with it, follow.
+            if (Form* beneath = dialog->isActiveWindow() ? FormBeneath(dialog, false) : nullptr)
+                if (beneath->m_window->isEnabled()) FocusWindowDirectly(beneath->m_window);
+            break;
         case QEvent::WindowDeactivate:
             // The user went elsewhere while it stood (not the deactivation
             // that the platform may report as it hides it).

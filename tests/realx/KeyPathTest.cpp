@@ -600,6 +600,36 @@ TEST_F(RealXLoops, KeysTypedWhileTheProgramIsBusyEndingAModalFormReachTheWindowB
 }
 
 
+// The keys typed right behind the key that answers a message box reach the
+// window beneath, also those typed while the program is still busy with the
+// box as it goes (with the pointer off the program's windows, keys typed at
+// no window would be lost); so too where that key was typed before the box
+// had the keyboard.
+TEST_F(RealXLoops, KeysTypedWhileTheProgramIsBusyEndingAMessageBoxReachTheWindowBeneath)
+{
+    for (const bool typedAhead : {false, true}) {
+        SCOPED_TRACE(typedAhead ? "Enter typed before the box had the keyboard" : "Enter once the box has it");
+        EditorWindow w;
+        ASSERT_TRUE(WaitUntil([&] { return w.Ready(); }));
+        // A busy moment as the box goes: the window system has been asked to
+        // take its window away.
+        StallAt stall(
+            qApp, QEvent::Hide,
+            [](QObject* o) {
+                return o->isWindowType() && qobject_cast<QMessageBox*>(WidgetOfWindow(static_cast<QWindow*>(o)));
+            },
+            [] {
+                XMovePointer(1270, 1010);
+                XTypeWhileTheProgramStalls(XStrokes().Text("xy"));
+            });
+        OnceShown answer([&] { return !typedAhead && RunningDialog() != nullptr && RunningDialog()->isActiveWindow(); },
+                         [] { XPressKey(VK_RETURN); });
+        XType(XStrokes().Key('F', ssAlt).Text(typedAhead ? "e\r" : "e"));
+        ASSERT_TRUE(WaitUntil([&] { return !w.seen.empty() && stall.stalled; })) << Seen(w.seen);
+        EXPECT_TRUE(WaitUntil([&] { return w.list->Text() == "xy"; })) << "list \"" << w.list->Text() << "\"";
+    }
+}
+
 // ---- among other programs ----
 
 namespace {
