@@ -22,11 +22,9 @@
 namespace plat {
 
 namespace {
-// How long a window manager may take to act on an activation request
-// before it is asked again.
-constexpr int ActivationRetryMs = 250;
-// How many hops the event on its way from form to form has made.
+// How many hops the event on its way from form to form has made, at most.
 int g_eventHops = 0;
+constexpr int MaxEventHops = 4;
 } // namespace
 
 // ---- the keyboard's state ----
@@ -65,8 +63,6 @@ bool Keyboard::ProgramActive()
     // has yet to settle it, or it cannot be asked: the program's own account.
     return (s_owner != nullptr && s_owner->m_awaitingActivation) || QApplication::activeWindow() != nullptr;
 }
-
-bool Keyboard::UserElsewhere() { return WhereTheKeyboardIs() == KeyboardFocus::OtherProgram; }
 
 bool Keyboard::MayActivate()
 {
@@ -288,14 +284,11 @@ Form* Form::HandKeyboardOn()
 void Form::TakeActivation()
 {
     m_window->activateWindow();
-    // A window manager may pass over the request as it settles the focus:
-    // should no window be active a moment later, the window takes the focus
-    // itself (refused when the user went elsewhere after the program's input).
-    QTimer::singleShot(ActivationRetryMs, m_host, [this] {
-        const QWidget* active = QApplication::activeWindow();
-        if (active != nullptr && active->isVisible()) return;
-        if (Keyboard::Owner() == this && Usable()) FocusWindowDirectly(m_window);
-    });
+    // A window manager may pass over the request as it settles the focus (one
+    // that took an older request as the newer, say): the window takes the
+    // focus itself as well (refused when the user went elsewhere after the
+    // program's input).
+    FocusWindowDirectly(m_window);
 }
 
 void Form::HideWindow()
@@ -309,9 +302,10 @@ void Form::HideWindow()
     Form* activate = nullptr;
     if (!IsPopup() && Keyboard::Owner() == this) activate = HandKeyboardOn();
     std::weak_ptr<bool> nextAlive = activate != nullptr ? activate->m_alive : std::shared_ptr<bool>();
-    // The window system's focus goes there directly before this window goes:
-    // the keys typed as it goes, the program still busy with it, follow.
-    if (activate != nullptr && m_window->isActiveWindow()) FocusWindowDirectly(activate->m_window);
+    // The window system's focus goes there directly before this window goes
+    // (also where the program has yet to hear that this one had it): the
+    // keys typed as it goes, the program still busy with it, follow.
+    if (activate != nullptr) FocusWindowDirectly(activate->m_window);
     m_window->hide();
     if (!nextAlive.expired()) activate->TakeActivation();
 }
@@ -340,7 +334,8 @@ void Form::SetEnabled(bool enabled)
     RestoreFocusControl();
     // The window that had the keyboard went while this one was disabled:
     // this one takes it (not when the user has gone elsewhere since).
-    if (!Keyboard::LeftOver() || !m_window->isVisible() || Kept() || Keyboard::UserElsewhere()) return;
+    if (!Keyboard::LeftOver() || !m_window->isVisible() || Kept() || WhereTheKeyboardIs() == KeyboardFocus::OtherProgram)
+        return;
     TakeKeyboard();
     m_window->activateWindow();
 }

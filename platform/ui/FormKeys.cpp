@@ -13,7 +13,6 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QPointer>
-#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -292,19 +291,15 @@ std::unique_ptr<QEvent> CopyOfKey(const QEvent& event)
 
 namespace {
 
-// How long held keys wait for a window that came up to become active before
-// it is asked once more, and then before they are handed to it as it is.
-constexpr int AwaitedWindowPatienceMs = 3000;
-constexpr int AwaitedWindowAsks = 2;
-
 bool HasTheKeys(QWidget* window) { return QApplication::activeWindow() == window && ChooseFocusControl(window) != nullptr; }
 bool IsEscape(const QEvent& e) { return e.type() != QEvent::InputMethod && static_cast<const QKeyEvent&>(e).key() == Qt::Key_Escape; }
 
 // The keys typed ahead of the window they are meant for, in the order typed,
 // and what they wait for (KeysWait, TestHooks.h): nothing (Free); what a
 // command on its way, or running with no window of its own up, brings up
-// (ForCommand); a window that came up for them, until it is active with a
-// control for keys, whoever activates it (ForWindow); or, typed at a window
+// (ForCommand); a window that came up for them, until the window system has
+// it active with a control for keys, whoever activates it, however long
+// that takes (ForWindow); or, typed at a window
 // that takes none now (disabled while busy, keyless, a form whose keys
 // wait), the next window to come up (ForNextWindow).
 //
@@ -316,20 +311,14 @@ bool IsEscape(const QEvent& e) { return e.type() != QEvent::InputMethod && stati
 //   any            a window comes up for the keys          ForWindow      wait for it; a question (a box of
 //                                                                         more than one button) drops them
 //   ForWindow      it is active with a control for keys,   Free           reach it, in order (or go, when
-//                  asked twice in vain with the program                   it has no control for keys)
-//                  active, or another window is chosen
+//                  or another window is chosen                            it has no control for keys)
 //   ForWindow      it goes                                 ForCommand/Free  dropped
 //   Free           the running command's window goes       ForCommand     wait for the command
 //   ForNextWindow  that window takes keys again, goes, or  Free           those typed at it dropped, those
 //                  another has the keyboard, none come up                 behind a key that reached one go on
 class HeldKeys : public QObject {
 public:
-    HeldKeys()
-    {
-        s_the = this;
-        m_patience.setSingleShot(true);
-        connect(&m_patience, &QTimer::timeout, this, [this] { OutOfPatience(); });
-    }
+    HeldKeys() { s_the = this; }
     ~HeldKeys() override { s_the = nullptr; }
     static HeldKeys* The()
     {
@@ -352,8 +341,6 @@ public:
         if (kind == ComingUp::Popup || (!forCommand && kind == ComingUp::Form && m_delivering == 0 && m_held.empty()))
             return;
         if (kind == ComingUp::Question) m_held.clear(); // typed before it was on the screen
-        m_asked = 0;
-        m_patience.start(AwaitedWindowPatienceMs);
         Enter(KeysWait::ForWindow, window);
     }
     // The busy window takes keys again, or goes, with nothing come up.
@@ -378,7 +365,6 @@ private:
     {
         m_state = state;
         m_window = window;
-        if (state != KeysWait::ForWindow) m_patience.stop();
         if (state == KeysWait::Free) DeliverLater();
     }
     bool CommandWaits() const { return m_queued > 0 || (!m_commands.empty() && m_commands.back().isNull()); }
@@ -469,17 +455,6 @@ private:
         m_deliveryPosted = true;
         QMetaObject::invokeMethod(this, [this] { Deliver(); }, Qt::QueuedConnection);
     }
-    void OutOfPatience()
-    {
-        Settle();
-        // An active window without a control for keys keeps them while it
-        // stays; one the user has yet to come back to, until the user does.
-        if (m_state != KeysWait::ForWindow || QApplication::activeWindow() == m_window || Keyboard::UserElsewhere())
-            return;
-        if (++m_asked >= AwaitedWindowAsks) return HandTo(m_window);
-        BringToFront(m_window);
-        m_patience.start(AwaitedWindowPatienceMs);
-    }
 
     static HeldKeys* s_the;
     KeysWait m_state = KeysWait::Free;
@@ -490,8 +465,6 @@ private:
     // brought up (null while it has none up).
     int m_queued = 0;
     std::vector<QPointer<QWidget>> m_commands;
-    QTimer m_patience;
-    int m_asked = 0;
     // The held key being handed on now, and how many are.
     const QEvent* m_delivered = nullptr;
     int m_delivering = 0;

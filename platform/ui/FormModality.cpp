@@ -223,10 +223,9 @@ protected:
             break;
         case QEvent::WindowActivate: m_active = dialog; break;
         case QEvent::Close:
-            // It is about to go (the toolkit closes a dialog before it hides
-            // it): the window system's focus goes to the window beneath (kept
-            // by the dialog until then) first, so that the keys typed as it
-            // goes, the program still busy with it, follow.
+            // About to go (the toolkit closes a dialog before it hides it): the
+            // window system's focus goes to the window beneath (kept until now)
+            // first, so that keys typed as it goes, the program busy, follow.
             if (Form* beneath = dialog->isActiveWindow() ? FormBeneath(dialog, false) : nullptr)
                 if (beneath->m_window->isEnabled()) FocusWindowDirectly(beneath->m_window);
             break;

@@ -58,9 +58,6 @@ public:
     // The program may activate a window of its own accord: while it has the
     // activation, or as it starts (no framed form on the screen yet).
     static bool MayActivate();
-    // The window system's keyboard focus is in another program's window
-    // (never so where it cannot be asked).
-    static bool UserElsewhere();
     // Keys typed at the window reach nothing: its form is disabled, and no
     // window keeps it (the program is busy).
     static bool ReachNothingAt(const QWidget* window);
@@ -122,17 +119,13 @@ std::unique_ptr<QEvent> CopyOfKey(const QEvent& event); // to send on
 template <typename Watcher>
 void InstallWatcherOnce()
 {
-    static bool installed = [] {
-        auto* watcher = new Watcher();
-        watcher->setParent(qApp);
-        qApp->installEventFilter(watcher);
-        return true;
+    [[maybe_unused]] static Watcher* const watcher = [] {
+        auto* installed = new Watcher();
+        installed->setParent(qApp);
+        qApp->installEventFilter(installed);
+        return installed;
     }();
-    (void)installed;
 }
-
-// At most this many hops for an event handed on from form to form.
-inline constexpr int MaxEventHops = 4;
 
 // Runs the step as the scope it is declared in ends.
 template <typename Step>

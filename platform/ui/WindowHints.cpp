@@ -30,19 +30,11 @@ namespace {
 
 // The Motif window manager hints: which fields are given, the functions
 // and the decorations.
-constexpr uint32_t MwmHintsFunctions = 1u << 0;
-constexpr uint32_t MwmHintsDecorations = 1u << 1;
-constexpr uint32_t MwmFuncResize = 1u << 1;
-constexpr uint32_t MwmFuncMove = 1u << 2;
-constexpr uint32_t MwmFuncMinimize = 1u << 3;
-constexpr uint32_t MwmFuncMaximize = 1u << 4;
-constexpr uint32_t MwmFuncClose = 1u << 5;
-constexpr uint32_t MwmDecorBorder = 1u << 1;
-constexpr uint32_t MwmDecorResizeH = 1u << 2;
-constexpr uint32_t MwmDecorTitle = 1u << 3;
-constexpr uint32_t MwmDecorMenu = 1u << 4;
-constexpr uint32_t MwmDecorMinimize = 1u << 5;
-constexpr uint32_t MwmDecorMaximize = 1u << 6;
+enum : uint32_t { MwmHintsFunctions = 1u << 0, MwmHintsDecorations = 1u << 1 };
+enum : uint32_t { MwmFuncResize = 1u << 1, MwmFuncMove = 1u << 2, MwmFuncMinimize = 1u << 3, MwmFuncMaximize = 1u << 4,
+                  MwmFuncClose = 1u << 5 };
+enum : uint32_t { MwmDecorBorder = 1u << 1, MwmDecorResizeH = 1u << 2, MwmDecorTitle = 1u << 3, MwmDecorMenu = 1u << 4,
+                  MwmDecorMinimize = 1u << 5, MwmDecorMaximize = 1u << 6 };
 
 xcb_connection_t* X11Connection()
 {
@@ -157,10 +149,7 @@ public:
         window->installEventFilter(this);
     }
     ~OnTheScreen() override { std::erase(s_waiting, this); }
-    static void Viewable(xcb_window_t id)
-    {
-        for (OnTheScreen* waiting : s_waiting) waiting->m_viewable = waiting->m_viewable || waiting->m_id == id;
-    }
+    static void Viewable(xcb_window_t id) { for (OnTheScreen* waiting : s_waiting) waiting->m_viewable |= waiting->m_id == id; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -328,10 +317,9 @@ void FocusWindowDirectly(QWidget* window)
     if (connection == nullptr || !window->isVisible() || g_lastInputTime == 0) return;
     const auto id = static_cast<xcb_window_t>(window->winId());
     xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, id, g_lastInputTime);
-    // Refused, with the focus still in a window of the program: it came there
-    // later than that input (a key typed ahead of the window it closes, a
-    // window manager acting on a request stamped later): then at the
-    // server's time, with nobody else served meanwhile.
+    // Refused with the focus still in a window of the program, it came there
+    // after that input (a key typed ahead of the window it closes, a request
+    // stamped later): then at the server's time, nobody else served meanwhile.
     xcb_grab_server(connection);
     xcb_get_input_focus_reply_t* focus = xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
     if (focus != nullptr && focus->focus != id && IsWindowOfTheProgram(focus->focus))
