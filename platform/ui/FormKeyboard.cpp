@@ -198,10 +198,11 @@ void Form::HandleActivation(bool active)
         return;
     }
     // A hidden or released form activated late (a window manager acting on
-    // an older request) hands the activation on to the keyboard's form.
+    // an older request, or showing it after it went) hands the activation,
+    // and the window system's focus at once, on to the keyboard's form.
     if (m_releasing || !m_window->isVisible()) {
         if (Form* owner = Keyboard::Owner(); owner != nullptr && owner != this && owner->Usable())
-            owner->m_window->activateWindow();
+            owner->TakeActivation();
         return;
     }
     if (Form* keeper = Keeper()) {

@@ -223,9 +223,8 @@ protected:
             break;
         case QEvent::WindowActivate: m_active = dialog; break;
         case QEvent::Close:
-            // About to go (the toolkit closes a dialog before it hides it): the
-            // window system's focus goes to the window beneath (kept until now)
-            // first, so that keys typed as it goes, the program busy, follow.
+            // About to go (closed before hidden): the focus goes to the window
+            // beneath first, so that keys typed as it goes, the program busy, follow.
             if (Form* beneath = dialog->isActiveWindow() ? FormBeneath(dialog, false) : nullptr)
                 if (beneath->m_window->isEnabled()) FocusWindowDirectly(beneath->m_window);
             break;
