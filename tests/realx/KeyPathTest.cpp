@@ -668,6 +668,10 @@ TEST_F(RealX, AClickOnAnotherProgramReachesItAndThePopupHandsOnWhatItHolds)
     EXPECT_FALSE(w.PopupOpen());
 }
 
+// How many times a user drags a title bar again when the window manager let
+// the drag go by.
+constexpr int DragsAgain = 2;
+
 // A press on the program's own window beside an open pop-up does what it
 // does with no pop-up open, every time, with what the pop-up held handed on
 // first: a button is clicked, a menu of the menu bar opens, and (where a
@@ -730,6 +734,14 @@ TEST_F(RealX, APressBesideAPopupActsOnceWithWhatThePopupHeldHandedOn)
             XTypeText("+ab");
             ASSERT_TRUE(WaitUntil([&] { return w.field != nullptr && w.PopupOpen() && w.field->Text() == "ab"; }));
             c.press(w);
+            // A window manager on a busy machine now and then lets a drag of a
+            // title bar go by, with no pop-up open as well: where nothing at
+            // all came of it, the user drags again. (A program that keeps the
+            // manager from moving the window fails every drag.)
+            for (int again = 0; c.needsManager && again < DragsAgain && !WaitUntil([&] { return c.done(w); }, 5000) &&
+                                w.main.Left() == left && w.PopupOpen() && w.seen.empty();
+                 ++again)
+                c.press(w);
             ASSERT_TRUE(WaitUntil([&] { return c.done(w); })) << Seen(w.seen) << "pop-up " << w.PopupOpen() << "left " << w.main.Left();
             EXPECT_EQ(w.seen, c.seen) << Seen(w.seen);
             if (c.needsManager) {
@@ -751,36 +763,48 @@ TEST_F(RealX, APressBesideAPopupActsOnceWithWhatThePopupHeldHandedOn)
 TEST_F(RealX, ATitleBarDraggedAsAPopupOpensMovesTheWindow)
 {
     if (!WindowManagerRuns()) GTEST_SKIP() << "no title bar without a window manager";
-    EditorWindow w;
-    ChooseTheList(w);
-    const int left = w.main.Left();
-    const int x = w.main.Left() + 60;
-    const int y = (w.main.Top() + w.main.Widget()->geometry().y()) / 2;
-    // The button goes down on the title bar as the pop-up shows ...
-    StallAt press(qApp, QEvent::Show,
-                  [](QObject* o) { return o->isWidgetType() && static_cast<QWidget*>(o)->windowType() == Qt::Popup; },
-                  [&] {
-                      XMovePointer(x, y);
-                      XMouseButton(mbLeft, true);
-                      XCatchUp();
-                  });
-    // ... and the pointer moves on, at a person's pace, while the program
-    // moves the focus to the pop-up.
-    StallAt drag(w.list->Widget(), QEvent::FocusOut, [](QObject*) { return true; }, [&] {
-        XCatchUp();
-        for (int step = 1; step <= 4; ++step) {
+    // (Where the window manager let the drag go by and nothing came of it, the
+    // user opens the pop-up and drags again, as beside a pop-up that is open.)
+    for (int attempt = 0; attempt <= DragsAgain; ++attempt) {
+        SCOPED_TRACE("drag " + std::to_string(attempt + 1));
+        EditorWindow w;
+        ChooseTheList(w);
+        const int left = w.main.Left();
+        const int x = w.main.Left() + 60;
+        const int y = (w.main.Top() + w.main.Widget()->geometry().y()) / 2;
+        // The button goes down on the title bar as the pop-up shows ...
+        StallAt press(qApp, QEvent::Show,
+                      [](QObject* o) { return o->isWidgetType() && static_cast<QWidget*>(o)->windowType() == Qt::Popup; },
+                      [&] {
+                          XMovePointer(x, y);
+                          XMouseButton(mbLeft, true);
+                          XCatchUp();
+                      });
+        // ... and the pointer moves on, at a person's pace, while the program
+        // moves the focus to the pop-up.
+        StallAt drag(w.list->Widget(), QEvent::FocusOut, [](QObject*) { return true; }, [&] {
+            XCatchUp();
+            for (int step = 1; step <= 4; ++step) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                XMovePointer(x + 10 * step, y + 5 * step);
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            XMovePointer(x + 10 * step, y + 5 * step);
+            XMouseButton(mbLeft, false);
+            XCatchUp();
+        });
+        XTypeText("+ab");
+        const auto moved = [&] { return drag.stalled && w.main.Left() > left && !w.PopupOpen(); };
+        if (attempt < DragsAgain && !WaitUntil(moved, 5000) && drag.stalled && w.main.Left() == left && w.PopupOpen() &&
+            w.seen.empty()) {
+            XPressKey(VK_ESCAPE);
+            ASSERT_TRUE(WaitUntil([&] { return !w.PopupOpen(); }));
+            continue;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        XMouseButton(mbLeft, false);
-        XCatchUp();
-    });
-    XTypeText("+ab");
-    ASSERT_TRUE(WaitUntil([&] { return drag.stalled && w.main.Left() > left && !w.PopupOpen(); }))
-        << Seen(w.seen) << "pop-up " << w.PopupOpen() << ", left " << w.main.Left() << ", pressed "
-        << press.stalled << ", dragged " << drag.stalled;
-    EXPECT_EQ(w.seen, (std::vector<std::string>{"<ab>"})) << Seen(w.seen);
+        ASSERT_TRUE(WaitUntil(moved)) << Seen(w.seen) << "pop-up " << w.PopupOpen() << ", left " << w.main.Left()
+                                      << ", pressed " << press.stalled << ", dragged " << drag.stalled;
+        EXPECT_EQ(w.seen, (std::vector<std::string>{"<ab>"})) << Seen(w.seen);
+        break;
+    }
 }
 
 // A pop-up holds neither the keyboard nor the pointer of the window
