@@ -298,10 +298,10 @@ bool IsEscape(const QEvent& e) { return e.type() != QEvent::InputMethod && stati
 // and what they wait for (KeysWait, TestHooks.h): nothing (Free); what a
 // command on its way, or running with no window of its own up, brings up
 // (ForCommand); a window that came up for them, until the window system has
-// it active with a control for keys, whoever activates it, however long
-// that takes (ForWindow); or, typed at a window
-// that takes none now (disabled while busy, keyless, a form whose keys
-// wait), the next window to come up (ForNextWindow).
+// it active with a control for keys, whoever activates it, however long that
+// takes (ForWindow); or, typed at a window that takes none now (disabled
+// while busy, keyless, a form whose keys wait), the next window to come up
+// (ForNextWindow).
 //
 //   from           event                                   to             the keys held
 //   Free           a key reaches a window that takes none  ForNextWindow  wait, that one too
