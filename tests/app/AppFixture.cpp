@@ -131,6 +131,15 @@ bool ProgramFixture::CloseForm()
     return !form->Visible();
 }
 
+int ProgramFixture::ColumnOf(cuiSheet& sheet, int label)
+{
+    cuiGrid& grid = *sheet.Grid();
+    for (int row = grid.RowCount() - 1; row >= 0; --row)
+        for (int col = 0; col < grid.ColCount(); ++col)
+            if (sheet.CellAt(col, row).Label == label) return col;
+    return -1;
+}
+
 plat::MenuItem* ProgramFixture::MenuItem(int label, int index)
 {
     cuiMenu* menu = Main().Menu();

@@ -142,6 +142,9 @@ protected:
     // the test when the tree has none.
     void OpenPage(const std::string& spec);
     void OpenCaption(const std::string& caption);
+    // The column of the sheet's cell with the label in its lowest row that
+    // has one (a list's New row); -1 when none has.
+    static int ColumnOf(cuiSheet& sheet, int label);
     // The column and row of the open sheet's first cell with the label
     // (and index).
     bool FindCell(int label, int& col, int& row);

@@ -56,14 +56,6 @@ constexpr int kBankNames = 177448;  // 12 characters a bank
 
 class NewRowEntry : public apptest::ProgramFixture {
 protected:
-    static int ColumnOf(cuiSheet& sheet, int label)
-    {
-        cuiGrid& grid = *sheet.Grid();
-        for (int row = grid.RowCount() - 1; row >= 0; --row)
-            for (int col = 0; col < grid.ColCount(); ++col)
-                if (sheet.CellAt(col, row).Label == label) return col;
-        return -1;
-    }
     // What every cell of the sheet shows, row by row.
     static std::vector<std::vector<std::string>> Shown(cuiSheet& sheet)
     {

@@ -39,14 +39,6 @@ namespace {
 
 class Trunking : public apptest::ProgramFixture {
 protected:
-    static int ColumnOf(cuiSheet& sheet, int label)
-    {
-        cuiGrid& grid = *sheet.Grid();
-        for (int row = grid.RowCount() - 1; row >= 0; --row)
-            for (int col = 0; col < grid.ColCount(); ++col)
-                if (sheet.CellAt(col, row).Label == label) return col;
-        return -1;
-    }
     static std::string Text(cuiSheet& sheet, int col, int row)
     {
         cmcCellCapsule capsule;

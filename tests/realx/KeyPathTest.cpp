@@ -30,8 +30,6 @@
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -267,6 +265,23 @@ struct OnceShown {
         poll.start(10);
     }
     QTimer poll;
+};
+
+// Should nothing answer what a command brought up, it is ended after a while
+// (its message loop runs inside the test's wait), noting "(no answer)".
+struct NoAnswerGuard {
+    explicit NoAnswerGuard(std::vector<std::string>& seen, int ms = 15000)
+    {
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, [&seen] {
+            seen.push_back("(no answer)");
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<QDialog*>(top); dialog != nullptr && dialog->isVisible()) dialog->reject();
+            if (Form* modal = Form::RunningModal()) modal->SetModalResult(mrCancel);
+        });
+        timer.start(ms);
+    }
+    QTimer timer;
 };
 
 // The user answers the question once it is on the screen (nothing for an
@@ -1008,18 +1023,7 @@ TEST_F(RealXLoops, KeysTypedBehindACommandKeyReachWhatItBringsUp)
             for (const char* name : {"doc.icf", "k7m.icf"})
                 if (std::string(c.what) != "Save As") qmtest::WriteFile((w.folder.Path() / name).string(), "");
             ChooseTheList(w);
-            // Should the keys not answer it, the dialog is cancelled after a
-            // while (its message loop runs inside the wait below).
-            QTimer guard;
-            guard.setSingleShot(true);
-            QObject::connect(&guard, &QTimer::timeout, [&w] {
-                w.seen.push_back("(no answer)");
-                for (QWidget* top : QApplication::topLevelWidgets())
-                    if (auto* dialog = qobject_cast<QDialog*>(top); dialog != nullptr && dialog->isVisible())
-                        dialog->reject();
-                if (Form* modal = Form::RunningModal()) modal->SetModalResult(mrCancel);
-            });
-            guard.start(15000);
+            NoAnswerGuard guard(w.seen);
             XStrokes strokes = c.strokes;
             if (!c.inFolder.empty()) strokes.Text(w.folder.Path().string() + c.inFolder);
             AnswerWhenAsked answer(c.answer);
@@ -1066,13 +1070,7 @@ TEST_F(RealXLoops, AQuestionTakesOnlyTheKeysTypedOnceItIsOnTheScreen)
                 stall = std::make_unique<StallAsItGoes<QFileDialog>>();
             else
                 stall = std::make_unique<StallAsItGoes<QMenu>>();
-            QTimer guard;
-            guard.setSingleShot(true);
-            QObject::connect(&guard, &QTimer::timeout, [&w] {
-                w.seen.push_back("(no answer)");
-                if (QDialog* dialog = RunningDialog()) dialog->reject();
-            });
-            guard.start(15000);
+            NoAnswerGuard guard(w.seen);
             AnswerWhenAsked answer(c.answer);
             XTypist typist;
             if (msPerKey == 0)
@@ -1088,27 +1086,6 @@ TEST_F(RealXLoops, AQuestionTakesOnlyTheKeysTypedOnceItIsOnTheScreen)
     }
 }
 
-namespace {
-
-// The window manager stops (where one runs: with-x.sh names it), as a loaded
-// machine holds it, until released.
-struct HeldWindowManager {
-    HeldWindowManager()
-    {
-        const char* pid = std::getenv("QM_TEST_WM_PID");
-        manager = pid != nullptr ? std::atoi(pid) : 0;
-        if (manager > 0) kill(manager, SIGSTOP);
-    }
-    ~HeldWindowManager() { Release(); }
-    void Release()
-    {
-        if (manager > 0) kill(std::exchange(manager, 0), SIGCONT);
-    }
-    pid_t manager;
-};
-
-} // namespace
-
 // A question is on the screen once the window system shows it and the
 // program has drawn it, not once the program asks for it: a key typed while
 // the window manager has yet to frame and show the box (held, as a loaded
@@ -1122,20 +1099,14 @@ TEST_F(RealXLoops, AKeyTypedBeforeTheQuestionIsOnTheScreenAnswersNothing)
         SCOPED_TRACE(holdManager ? "the window manager held" : "the program busy as it draws the box");
         EditorWindow w;
         ChooseTheList(w);
-        QTimer guard;
-        guard.setSingleShot(true);
-        QObject::connect(&guard, &QTimer::timeout, [&w] {
-            w.seen.push_back("(no answer)");
-            if (QDialog* dialog = RunningDialog()) dialog->reject();
-        });
-        guard.start(15000);
-        std::unique_ptr<HeldWindowManager> manager;
+        NoAnswerGuard guard(w.seen);
+        std::unique_ptr<XHeldWindowManager> manager;
         std::unique_ptr<OnceShown> asked;
         std::unique_ptr<StallAt> drawing;
         if (holdManager) {
             // Once the program has asked for the box, "n" is typed; the
             // manager then frames and shows the box.
-            manager = std::make_unique<HeldWindowManager>();
+            manager = std::make_unique<XHeldWindowManager>();
             asked = std::make_unique<OnceShown>([] { return qobject_cast<QMessageBox*>(RunningDialog()) != nullptr; },
                                                 [&] {
                                                     XTypeText("n");
@@ -1196,12 +1167,7 @@ TEST_F(RealXLoops, ADialogThatCameUpWhileTheUserWasElsewhereTakesTheKeysWhenTheU
                            if (!WaitUntil([&] { return dialog->Widget()->isActiveWindow() && XHasFocus(*dialog); })) return;
                            XTypeText("9\r");
                        });
-        QTimer guard;
-        guard.setSingleShot(true);
-        QObject::connect(&guard, &QTimer::timeout, [] {
-            if (Form* modal = Form::RunningModal()) modal->SetModalResult(mrCancel);
-        });
-        guard.start(15000 + awayMs);
+        NoAnswerGuard guard(w.seen, 15000 + awayMs);
         // The command and the first keys for its dialog, then the user goes to
         // the other program, all while the program is busy (it takes none of
         // it until the other program has the keyboard).

@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -38,6 +39,7 @@
 #include <unistd.h>
 
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
 // The X headers come last: their macros (KeyPress, KeyRelease, None, ...)
 // would clash with the names of Qt's headers.
@@ -442,6 +444,77 @@ bool ManagerRuns(Display* display)
 } // namespace
 
 bool WindowManagerRuns() { return ManagerRuns(MainConnectionOrThrow()); }
+
+namespace {
+
+// Whether the server answers a round trip on the connection within the time
+// (it serves no other client while one holds a grab of it). When it does
+// not, the reply is collected once the caller has let the holder go on.
+bool AnswersWithin(xcb_connection_t* connection, std::chrono::milliseconds time, xcb_get_input_focus_cookie_t* late)
+{
+    const xcb_get_input_focus_cookie_t cookie = xcb_get_input_focus(connection);
+    xcb_flush(connection);
+    const auto deadline = std::chrono::steady_clock::now() + time;
+    for (;;) {
+        void* reply = nullptr;
+        xcb_generic_error_t* error = nullptr;
+        if (xcb_poll_for_reply(connection, cookie.sequence, &reply, &error) != 0) {
+            std::free(reply);
+            std::free(error);
+            return true;
+        }
+        if (xcb_connection_has_error(connection) != 0) throw std::runtime_error("the X server went away");
+        if (std::chrono::steady_clock::now() >= deadline) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    *late = cookie;
+    return false;
+}
+
+} // namespace
+
+XHeldWindowManager::XHeldWindowManager(int holdMs)
+{
+    const char* named = std::getenv("QM_TEST_WM_PID");
+    const int manager = named != nullptr ? std::atoi(named) : 0;
+    if (manager <= 0) return;
+    const std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t*)> probe(xcb_connect(nullptr, nullptr),
+                                                                              xcb_disconnect);
+    if (xcb_connection_has_error(probe.get()) != 0) throw std::runtime_error(NoServer);
+    // Two round trips while it stands still: the second one after the server
+    // has taken what the manager had sent before it stopped (a grab among it).
+    for (int attempt = 1;; ++attempt) {
+        kill(manager, SIGSTOP);
+        xcb_get_input_focus_cookie_t late{};
+        const auto wait = std::chrono::milliseconds(300);
+        if (AnswersWithin(probe.get(), wait, &late) && AnswersWithin(probe.get(), wait, &late)) break;
+        kill(manager, SIGCONT);
+        std::free(xcb_get_input_focus_reply(probe.get(), late, nullptr));
+        if (attempt == 50) throw std::runtime_error("the window manager never stood still without a grab of the server");
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    m_manager = manager;
+    m_watch = std::thread([this, holdMs] {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_released.wait_for(lock, std::chrono::milliseconds(holdMs), [this] { return m_manager == 0; });
+        if (m_manager != 0) kill(std::exchange(m_manager, 0), SIGCONT);
+    });
+}
+
+XHeldWindowManager::~XHeldWindowManager()
+{
+    Release();
+    if (m_watch.joinable()) m_watch.join();
+}
+
+void XHeldWindowManager::Release()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_manager != 0) kill(std::exchange(m_manager, 0), SIGCONT);
+    }
+    m_released.notify_all();
+}
 
 void XAskToClose(const Control& control)
 {

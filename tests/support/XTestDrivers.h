@@ -14,9 +14,11 @@
 #include "platform/ui/Control.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -161,6 +163,28 @@ std::vector<std::string> XStrayWindows();
 // _NET_SUPPORTING_WM_CHECK names its window. For tests that only make sense
 // under a manager (a drag on a title bar).
 bool WindowManagerRuns();
+
+// The window manager stands still, as a loaded machine holds it, from the
+// construction until Release (or the destructor); where none runs (with-x.sh
+// names it in QM_TEST_WM_PID) nothing is held. It is stopped only at a
+// moment it holds no grab of the server, which would stop every client with
+// it: the server must go on answering other clients once it stands still.
+// Should the test never release it, it goes on after holdMs all the same,
+// so that a fault fails the test rather than hanging the run.
+class XHeldWindowManager {
+public:
+    explicit XHeldWindowManager(int holdMs = 20000);
+    ~XHeldWindowManager();
+    XHeldWindowManager(const XHeldWindowManager&) = delete;
+    XHeldWindowManager& operator=(const XHeldWindowManager&) = delete;
+    void Release();
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_released;
+    int m_manager = 0;
+    std::thread m_watch;
+};
 
 // The user clicks the close box of the control's window. Where a window
 // manager runs, the request goes to the manager as its close box sends it
