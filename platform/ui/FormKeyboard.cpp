@@ -285,10 +285,8 @@ Form* Form::HandKeyboardOn()
 void Form::TakeActivation()
 {
     m_window->activateWindow();
-    // A window manager may pass over the request as it settles the focus (one
-    // that took an older request as the newer, say): the window takes the
-    // focus itself as well (refused when the user went elsewhere after the
-    // program's input).
+    // A window manager may pass over the request as it settles the focus: the
+    // window takes it itself as well (refused where the user went elsewhere).
     FocusWindowDirectly(m_window);
 }
 
@@ -303,10 +301,9 @@ void Form::HideWindow()
     Form* activate = nullptr;
     if (!IsPopup() && Keyboard::Owner() == this) activate = HandKeyboardOn();
     std::weak_ptr<bool> nextAlive = activate != nullptr ? activate->m_alive : std::shared_ptr<bool>();
-    // The window system's focus goes there directly before this window goes
-    // (also where the program has yet to hear that this one had it): the
-    // keys typed as it goes, the program still busy with it, follow.
-    if (activate != nullptr) FocusWindowDirectly(activate->m_window);
+    // The window system's focus goes there as this window leaves the screen
+    // (also where the program has yet to hear that this one had it).
+    if (activate != nullptr) FocusWindowDirectly(activate->m_window, m_window);
     m_window->hide();
     if (!nextAlive.expired()) activate->TakeActivation();
 }

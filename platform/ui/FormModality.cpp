@@ -14,6 +14,7 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QPointer>
+#include <QWindow>
 
 #include <algorithm>
 #include <vector>
@@ -205,32 +206,34 @@ protected:
 // Sees the toolkit's own dialogs (message boxes, file and printer dialogs)
 // come and go: a dialog is activated as it comes up, as the program's own
 // windows are, also where no window manager does it; one that RunDialog runs
-// is done as it hides; one that closes with the activation hands it to the
-// window beneath.
+// is done as it hides; one that goes hands the focus to the window beneath.
 class DialogWatcher : public QObject {
+    // About to leave the screen: the focus goes beneath first (where the
+    // program has it), so that keys typed as it goes, the program busy, follow.
+    void Leaves(bool visible)
+    {
+        auto* dialog = qobject_cast<QDialog*>(WidgetOfWindow(sender()));
+        Form* beneath = !visible && dialog != nullptr ? FormBeneath(dialog, false) : nullptr;
+        if (beneath != nullptr && beneath->m_window->isEnabled()) FocusWindowDirectly(beneath->m_window, dialog);
+    }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const QEvent::Type type = event->type();
         if (type != QEvent::Show && type != QEvent::Hide && type != QEvent::WindowActivate &&
-            type != QEvent::WindowDeactivate && type != QEvent::Close)
+            type != QEvent::WindowDeactivate)
             return false;
         auto* dialog = qobject_cast<QDialog*>(watched);
         if (dialog == nullptr || !dialog->isWindow()) return false;
         switch (type) {
         case QEvent::Show:
+            connect(dialog->windowHandle(), &QWindow::visibleChanged, this, &DialogWatcher::Leaves, Qt::UniqueConnection);
             if (Keyboard::MayActivate()) dialog->activateWindow();
             break;
         case QEvent::WindowActivate: m_active = dialog; break;
-        case QEvent::Close:
-            // About to go (closed before hidden): the focus goes to the window
-            // beneath first, so that keys typed as it goes, the program busy, follow.
-            if (Form* beneath = dialog->isActiveWindow() ? FormBeneath(dialog, false) : nullptr)
-                if (beneath->m_window->isEnabled()) FocusWindowDirectly(beneath->m_window);
-            break;
         case QEvent::WindowDeactivate:
-            // The user went elsewhere while it stood (not the deactivation
-            // that the platform may report as it hides it).
+            // The user went elsewhere while it stood (not as it hides).
             if (!dialog->isHidden() && m_active == dialog) m_active = nullptr;
             break;
         default: {

@@ -311,20 +311,20 @@ xcb_window_t ParentOf(xcb_connection_t* connection, xcb_window_t window)
 }
 } // namespace
 
-void FocusWindowDirectly(QWidget* window)
+void FocusWindowDirectly(QWidget* window, QWidget* going)
 {
     xcb_connection_t* connection = X11Connection();
     if (connection == nullptr || !window->isVisible() || g_lastInputTime == 0) return;
     const auto id = static_cast<xcb_window_t>(window->winId());
     xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, id, g_lastInputTime);
-    // Refused with the focus still in a window of the program, it came there
-    // after that input (a key typed ahead of the window it closes, a request
-    // stamped later): then at the server's time, nobody else served meanwhile.
+    // Refused with the focus still in the program's windows (it came there after
+    // that input, a key typed ahead say), at the server's time, nobody else served.
     xcb_grab_server(connection);
     xcb_get_input_focus_reply_t* focus = xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
     if (focus != nullptr && focus->focus != id && IsWindowOfTheProgram(focus->focus))
         xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, id, XCB_CURRENT_TIME);
     std::free(focus);
+    if (going != nullptr) xcb_unmap_window(connection, static_cast<xcb_window_t>(going->winId()));
     xcb_ungrab_server(connection);
     xcb_flush(connection);
 }

@@ -64,8 +64,12 @@ void WatchWindowSystem(void (*grabTaken)());
 // carries the time of the user's last key or button, so that the server
 // refuses it when the user has chosen another window since; refused while
 // the focus is in another window of the program (it came there after that
-// input), it carries the server's time. Nothing on other window systems.
-void FocusWindowDirectly(QWidget* window);
+// input), it carries the server's time. With `going`, the window about to
+// go leaves the screen in the same step, nobody else served meanwhile: a
+// focus that a window manager gives it late (on the request it made as it
+// came up) cannot then take the keys typed as it goes. Nothing on other
+// window systems.
+void FocusWindowDirectly(QWidget* window, QWidget* going = nullptr);
 
 // Runs the step once the window is on the screen: the window system shows
 // it (under a window manager, in its frame) and the program has drawn it

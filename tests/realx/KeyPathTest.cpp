@@ -33,6 +33,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <functional>
 #include <memory>
 #include <string>
@@ -538,6 +539,23 @@ struct StallAt : QObject {
     }
 };
 
+// A window manager gives the window the focus late, on a request the window
+// made as it came up: as the window is about to leave the screen, after the
+// program has handed the focus on (the program's own hand-over sees that
+// first).
+struct LateFocusAsItGoes {
+    explicit LateFocusAsItGoes(QWidget* window)
+    {
+        QObject::connect(window->windowHandle(), &QWindow::visibleChanged, &context, [window, this](bool visible) {
+            if (visible || done) return;
+            done = true;
+            XFocusAsAManagerWould(window);
+        });
+    }
+    QObject context;
+    bool done = false;
+};
+
 } // namespace
 
 // The keys typed right behind the key or click that ends a modal form reach
@@ -546,16 +564,19 @@ struct StallAt : QObject {
 // beneath before the form's window went (with the pointer off the program's
 // windows, keys typed meanwhile at no window would be lost). So too where
 // the Enter that ends it was typed before the form had the keyboard (a
-// window manager gave the form the keyboard later than the key).
+// window manager gave the form the keyboard later than the key), or a window
+// manager gives the form the focus once more as it goes.
 TEST_F(RealXLoops, KeysTypedWhileTheProgramIsBusyEndingAModalFormReachTheWindowBeneath)
 {
     enum class Ending { Enter, Click, EnterTypedAhead };
     const struct {
         const char* what;
         Ending how;
-    } cases[] = {{"ended by Enter", Ending::Enter},
-                 {"ended by a click on OK", Ending::Click},
-                 {"ended by Enter typed before it had the keyboard", Ending::EnterTypedAhead}};
+        bool lateFocus;
+    } cases[] = {{"ended by Enter", Ending::Enter, false},
+                 {"ended by a click on OK", Ending::Click, false},
+                 {"ended by Enter typed before it had the keyboard", Ending::EnterTypedAhead, false},
+                 {"ended by Enter, given the focus late as it goes", Ending::Enter, true}};
     for (const auto& c : cases) {
         // (A window manager takes a press on a window first and passes it on
         // in its own time, the click then racing the form's guard time: the
@@ -574,6 +595,9 @@ TEST_F(RealXLoops, KeysTypedWhileTheProgramIsBusyEndingAModalFormReachTheWindowB
             XMovePointer(1270, 1010);
             XTypeWhileTheProgramStalls(XStrokes().Text("xy"));
         });
+        d.form->Widget()->winId();
+        std::optional<LateFocusAsItGoes> late;
+        if (c.lateFocus) late.emplace(d.form->Widget());
         bool ended = false;
         if (c.how == Ending::EnterTypedAhead) {
             // "3" and Enter typed as the form comes up, the program busy: the
@@ -610,20 +634,28 @@ TEST_F(RealXLoops, KeysTypedWhileTheProgramIsBusyEndingAModalFormReachTheWindowB
         EXPECT_EQ(d.form->ShowModal(), mrOk);
         ASSERT_TRUE(ended) << "the form never had the keyboard";
         EXPECT_TRUE(stall.stalled);
+        EXPECT_TRUE(!late || late->done);
         EXPECT_TRUE(WaitUntil([&] { return w.list->Text() == "xy"; })) << "list \"" << w.list->Text() << "\"";
     }
 }
-
 
 // The keys typed right behind the key that answers a message box reach the
 // window beneath, also those typed while the program is still busy with the
 // box as it goes (with the pointer off the program's windows, keys typed at
 // no window would be lost); so too where that key was typed before the box
-// had the keyboard.
+// had the keyboard, or where a window manager gives the box the focus once
+// more as it goes.
 TEST_F(RealXLoops, KeysTypedWhileTheProgramIsBusyEndingAMessageBoxReachTheWindowBeneath)
 {
-    for (const bool typedAhead : {false, true}) {
-        SCOPED_TRACE(typedAhead ? "Enter typed before the box had the keyboard" : "Enter once the box has it");
+    const struct {
+        const char* what;
+        bool typedAhead;
+        bool lateFocus;
+    } cases[] = {{"Enter once the box has it", false, false},
+                 {"Enter typed before the box had the keyboard", true, false},
+                 {"Enter once the box has it, given the focus late as it goes", false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         EditorWindow w;
         ASSERT_TRUE(WaitUntil([&] { return w.Ready(); }));
         // A busy moment as the box goes: the window system has been asked to
@@ -637,10 +669,15 @@ TEST_F(RealXLoops, KeysTypedWhileTheProgramIsBusyEndingAMessageBoxReachTheWindow
                 XMovePointer(1270, 1010);
                 XTypeWhileTheProgramStalls(XStrokes().Text("xy"));
             });
-        OnceShown answer([&] { return !typedAhead && RunningDialog() != nullptr && RunningDialog()->isActiveWindow(); },
-                         [] { XPressKey(VK_RETURN); });
-        XType(XStrokes().Key('F', ssAlt).Text(typedAhead ? "e\r" : "e"));
+        std::optional<LateFocusAsItGoes> late;
+        OnceShown answer([&] { return !c.typedAhead && RunningDialog() != nullptr && RunningDialog()->isActiveWindow(); },
+                         [&] {
+                             if (c.lateFocus) late.emplace(RunningDialog());
+                             XPressKey(VK_RETURN);
+                         });
+        XType(XStrokes().Key('F', ssAlt).Text(c.typedAhead ? "e\r" : "e"));
         ASSERT_TRUE(WaitUntil([&] { return !w.seen.empty() && stall.stalled; })) << Seen(w.seen);
+        EXPECT_EQ(c.lateFocus, late && late->done);
         EXPECT_TRUE(WaitUntil([&] { return w.list->Text() == "xy"; })) << "list \"" << w.list->Text() << "\"";
     }
 }

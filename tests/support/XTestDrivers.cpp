@@ -366,6 +366,17 @@ bool XHasFocus(const Control& control)
     return focus == static_cast<Window>(control.Widget()->window()->winId());
 }
 
+void XFocusAsAManagerWould(const QWidget* window)
+{
+    static const std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t*)> connection(xcb_connect(nullptr, nullptr),
+                                                                                         xcb_disconnect);
+    if (xcb_connection_has_error(connection.get()) != 0) throw std::runtime_error(NoServer);
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    // (A window that is not shown gets an error, which is the refusal.)
+    std::free(xcb_request_check(connection.get(), xcb_set_input_focus_checked(connection.get(), XCB_INPUT_FOCUS_POINTER_ROOT,
+                                                                           id, XCB_CURRENT_TIME)));
+}
+
 std::vector<std::string> XStrayWindows()
 {
     std::vector<Window> shown;

@@ -24,6 +24,7 @@
 #include <vector>
 
 class QObject;
+class QWidget;
 
 namespace plat {
 
@@ -151,6 +152,12 @@ void XClick(MouseButton button = mbLeft);
 // keys typed through the server go (the program may learn of an activation
 // before a window manager has settled the focus).
 bool XHasFocus(const Control& control);
+
+// Gives the window the window system's focus from a connection of the
+// drivers', at the server's time, as a window manager does on a request it
+// takes late; the server refuses it (nothing happens) where the window is no
+// longer shown. Returns once the server has done it.
+void XFocusAsAManagerWould(const QWidget* window);
 
 // The program's windows that the server shows (viewable: mapped, in mapped
 // windows) besides the windows of the top-level widgets the program has on
