@@ -305,6 +305,7 @@ bool IsEscape(const QEvent& e) { return e.type() != QEvent::InputMethod && stati
 //
 //   from           event                                   to             the keys held
 //   Free           a key reaches a window that takes none  ForNextWindow  wait, that one too
+//   Free           a key reaches a dialog that has gone    Free           it goes where the keyboard is
 //   any            a command is given                      ForCommand     wait (a window awaited so far
 //                                                                         no longer is)
 //   ForCommand     it ends, no other command waits         Free           go where the keyboard is
@@ -479,14 +480,18 @@ bool HeldKeys::eventFilter(QObject* watched, QEvent* event)
     if (type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::InputMethod) {
         if (!watched->isWindowType() || event == m_delivered) return false;
         Settle();
-        // (A key behind one meant for a window to come is meant for it too.)
+        // (A key behind one meant for a window to come is meant for it too;
+        // one typed at a dialog that has gone since is for the window beneath.)
+        auto* dialog = qobject_cast<QDialog*>(WidgetOfWindow(watched));
+        const bool atGone = dialog != nullptr && !dialog->isVisible();
         const bool forWindowToCome = m_state == KeysWait::ForCommand || m_state == KeysWait::ForWindow ||
-                                     (!m_held.empty() && !m_held.back().typedAtBusy);
+                                     (!m_held.empty() && !m_held.back().typedAtBusy) || atGone;
         const bool escapes = IsEscape(*event) && Keyboard::KeysWaitAt(WidgetOfWindow(watched));
         if (escapes || (!forWindowToCome && m_held.empty() && m_state == KeysWait::Free &&
                         !TakesNoKeys(watched, *event, false)))
             return false;
         m_held.push_back({static_cast<QWindow*>(watched), CopyOfKey(*event), !forWindowToCome});
+        if (atGone) DeliverLater();
         return true;
     }
     if (type == QEvent::ShortcutOverride) {

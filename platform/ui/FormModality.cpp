@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QEventLoop>
+#include <QMessageBox>
 #include <QPointer>
 #include <QWindow>
 
@@ -209,12 +210,17 @@ protected:
 // is done as it hides; one that goes hands the focus to the window beneath.
 class DialogWatcher : public QObject {
     // About to leave the screen: the focus goes beneath first (where the
-    // program has it), so that keys typed as it goes, the program busy, follow.
+    // program has it), so that keys typed as it goes, the program busy,
+    // follow: to the toolkit dialog it came up over (the file dialog's box for
+    // a name not found), else to the form beneath.
     void Leaves(bool visible)
     {
         auto* dialog = qobject_cast<QDialog*>(WidgetOfWindow(sender()));
-        Form* beneath = !visible && dialog != nullptr ? FormBeneath(dialog, false) : nullptr;
-        if (beneath != nullptr && beneath->m_window->isEnabled()) FocusWindowDirectly(beneath->m_window, dialog);
+        if (visible || dialog == nullptr) return;
+        auto* owner = qobject_cast<QDialog*>(dialog->parentWidget() != nullptr ? dialog->parentWidget()->window() : nullptr);
+        Form* beneath = owner != nullptr && owner->isVisible() ? nullptr : FormBeneath(dialog, false);
+        QWidget* under = beneath != nullptr ? beneath->m_window : owner;
+        if (under != nullptr && under->isEnabled()) FocusWindowDirectly(under, dialog);
     }
 
 protected:
@@ -227,10 +233,16 @@ protected:
         auto* dialog = qobject_cast<QDialog*>(watched);
         if (dialog == nullptr || !dialog->isWindow()) return false;
         switch (type) {
-        case QEvent::Show:
+        case QEvent::Show: {
             connect(dialog->windowHandle(), &QWindow::visibleChanged, this, &DialogWatcher::Leaves, Qt::UniqueConnection);
             if (Keyboard::MayActivate()) dialog->activateWindow();
+            // One the toolkit brings up itself takes the keys typed ahead of it; a question, none.
+            if (std::ranges::none_of(g_dialogs, [dialog](const auto& d) { return d.dialog == dialog; })) {
+                auto* box = qobject_cast<QMessageBox*>(dialog);
+                WindowComesUp(dialog, box != nullptr && box->buttons().size() > 1 ? ComingUp::Question : ComingUp::Dialog);
+            }
             break;
+        }
         case QEvent::WindowActivate: m_active = dialog; break;
         case QEvent::WindowDeactivate:
             // The user went elsewhere while it stood (not as it hides).

@@ -1077,6 +1077,44 @@ TEST_F(RealXLoops, KeysTypedBehindACommandKeyReachWhatItBringsUp)
     }
 }
 
+// A box the toolkit brings up over a dialog of its own (Open's, for a name
+// that is not there): the key that ends it hands the keys typed behind it
+// to that dialog (the name typed again), and those behind the key that ends
+// the dialog to the main window, whether typed once the box is on the
+// screen, at once or one by one, or all of them ahead of the command.
+TEST_F(RealXLoops, TheKeysBehindTheKeyThatEndsTheToolkitsBoxReachTheDialogBeneath)
+{
+    const auto withKeysBehind = [](XStrokes strokes) { return strokes.Text("\r").Key(VK_BACK).Text("k7m.icf\rq"); };
+    const XStrokes command = XStrokes().Key('F', ssAlt).Text("ox\r");
+    const struct {
+        const char* what;
+        bool ahead;
+        int msPerKey;
+    } cases[] = {
+        {"once the box is on the screen, at once", false, 0},
+        {"once the box is on the screen, at 20 ms a key", false, 20},
+        {"all ahead of the command", true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EditorWindow w;
+        qmtest::WriteFile((w.folder.Path() / "k7m.icf").string(), "");
+        ChooseTheList(w);
+        NoAnswerGuard guard(w.seen);
+        OnceShown boxUp(
+            [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                return !c.ahead && box != nullptr && box->isActiveWindow() && box->windowHandle()->isExposed();
+            },
+            [&] { XType(withKeysBehind(XStrokes()), c.msPerKey); });
+        XType(c.ahead ? withKeysBehind(command) : command);
+        ASSERT_TRUE(WaitUntil([&] { return !w.seen.empty() && RunningModalWindow() == nullptr && !w.list->Text().empty(); }))
+            << Seen(w.seen) << "list \"" << w.list->Text() << "\"";
+        EXPECT_EQ(w.seen, (std::vector<std::string>{"opened k7m.icf"})) << Seen(w.seen);
+        EXPECT_EQ(w.list->Text(), "q");
+    }
+}
+
 // A question takes only the keys typed once it is on the screen. The
 // program stops for a second as the command's window goes (its menu, or
 // Save As before the question whether to replace the file), as a busy
