@@ -111,7 +111,13 @@ void Form::LeaveModalList() { g_modalForms.erase(std::remove(g_modalForms.begin(
 
 // ---- the toolkit's dialogs ----
 
-int RunDialog(QDialog& dialog, bool question)
+bool IsQuestion(const QDialog& dialog)
+{
+    const auto* box = qobject_cast<const QMessageBox*>(&dialog);
+    return box != nullptr && box->buttons().size() > 1;
+}
+
+int RunDialog(QDialog& dialog)
 {
     WatchWindows();
     // The window system is told nothing of the modality (see ShowModal).
@@ -123,7 +129,6 @@ int RunDialog(QDialog& dialog, bool question)
     const bool activate = Keyboard::MayActivate();
     ActivateWhenShown(&dialog, activate);
     dialog.show();
-    if (dialog.isVisible()) WindowComesUp(&dialog, question ? ComingUp::Question : ComingUp::Dialog);
     if (dialog.isVisible() && !QuitRequested()) loop.exec(QEventLoop::DialogExec);
     if (dialog.isVisible()) dialog.hide();
     return dialog.result();
@@ -233,16 +238,11 @@ protected:
         auto* dialog = qobject_cast<QDialog*>(watched);
         if (dialog == nullptr || !dialog->isWindow()) return false;
         switch (type) {
-        case QEvent::Show: {
+        case QEvent::Show:
             connect(dialog->windowHandle(), &QWindow::visibleChanged, this, &DialogWatcher::Leaves, Qt::UniqueConnection);
             if (Keyboard::MayActivate()) dialog->activateWindow();
-            // One the toolkit brings up itself takes the keys typed ahead of it; a question, none.
-            if (std::ranges::none_of(g_dialogs, [dialog](const auto& d) { return d.dialog == dialog; })) {
-                auto* box = qobject_cast<QMessageBox*>(dialog);
-                WindowComesUp(dialog, box != nullptr && box->buttons().size() > 1 ? ComingUp::Question : ComingUp::Dialog);
-            }
+            WindowComesUp(dialog, IsQuestion(*dialog) ? ComingUp::Question : ComingUp::Dialog);
             break;
-        }
         case QEvent::WindowActivate: m_active = dialog; break;
         case QEvent::WindowDeactivate:
             // The user went elsewhere while it stood (not as it hides).

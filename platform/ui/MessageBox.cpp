@@ -51,8 +51,7 @@ class ShownBox;
 ShownBox* g_shown = nullptr;
 class ShownBox : public QObject {
 public:
-    ShownBox(QMessageBox& box, const std::string& text, bool question)
-        : box(box), text(text), older(g_shown), m_question(question)
+    ShownBox(QMessageBox& box, const std::string& text) : box(box), text(text), older(g_shown), m_question(IsQuestion(box))
     {
         g_shown = this;
         box.installEventFilter(this);
@@ -151,9 +150,8 @@ int MessageBox(const std::string& text, const std::string& caption, unsigned fla
     SetWindowFunctions(&box, {.close = true});
     KeepFromMinimising(&box);
     FitCaption(box);
-    const bool question = buttons != MB_OK;
-    ShownBox shown(box, text, question);
-    RunDialog(box, question);
+    ShownBox shown(box, text);
+    RunDialog(box);
     // Withdrawn (rejected), no button was clicked: the escape button answers.
     QMessageBox::StandardButton answer = box.standardButton(box.clickedButton());
     if (answer == QMessageBox::NoButton) answer = escape;

@@ -112,9 +112,11 @@ void RunCommandLater(std::function<void()> command);
 // order they were typed (RunCommandLater). Every form of the program is
 // kept from the user while the dialog runs (Form.h): a key that arrives at
 // one is the dialog's, and a press on one brings the dialog back. A question
-// (a message box of more than one button) takes none of the keys typed
-// before it came up.
-int RunDialog(QDialog& dialog, bool question = false);
+// (IsQuestion; also one the toolkit brings up itself, over a dialog of its
+// own) takes none of the keys typed before it came up.
+int RunDialog(QDialog& dialog);
+// A message box of more than one button: it asks something.
+bool IsQuestion(const QDialog& dialog);
 // The toolkit dialog that runs (the newest on the screen), or null.
 QDialog* RunningDialog();
 // The window of the modal form or toolkit dialog that runs (the newest), or
