@@ -481,7 +481,7 @@ bool HeldKeys::eventFilter(QObject* watched, QEvent* event)
         if (!watched->isWindowType() || event == m_delivered) return false;
         Settle();
         // (A key behind one meant for a window to come is meant for it too;
-        // one typed at a dialog that has gone since is for the window beneath.)
+        // one typed at a dialog that has gone since goes where the keyboard is.)
         auto* dialog = qobject_cast<QDialog*>(WidgetOfWindow(watched));
         const bool atGone = dialog != nullptr && !dialog->isVisible();
         const bool forWindowToCome = m_state == KeysWait::ForCommand || m_state == KeysWait::ForWindow ||
